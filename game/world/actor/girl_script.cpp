@@ -117,6 +117,8 @@ void tGirl::RunScript(int reason)
     // Only a coroutine waiting in a yield can go on; a finished one stays finished.
     if (!thread || !lua_isyielded(thread))
         return;
+    if (reason == RESUME_ON_CLICK && mScene)
+        mScene->ClickWaitEnded();
     if (reason != 0) {
         lua_pushnumber(thread, reason);
         ResumeHelper(1);

@@ -124,6 +124,8 @@ public:
     tGirl* CheckWorldPoint(const tVector2<float>& point) const;
     // Whether `actor` is one of this scene's live actors (script handles are checked with it).
     bool HasActor(const tGirl* actor) const;
+    // An actor's wait for a click has just ended: a click held for this update has acted.
+    void ClickWaitEnded();
     void SetConversationMode(bool on, tGirl* partner);
     bool IsConversationMode() const { return mConversationMode; }
     tGirl* GetConversationPartner() const { return mConversationPartner; }
@@ -250,6 +252,7 @@ protected:
     {
         tVector2<float> world;
         std::vector<tGirl*> seen;
+        bool endedAWait = false;
     };
     std::optional<tHeldClick> mHeldClick;
     // The requests, the actors' updates; false when the update stopped before the actors.

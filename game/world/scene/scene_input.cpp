@@ -68,10 +68,11 @@ void tScene::GiveClick(const TPoint& point, const std::vector<tGirl*>& actors)
 void tScene::JudgeHeldClick(const tHeldClick& click, bool actorsWentOn)
 {
     // The scripts handed control back and opened nothing the click could reach: no choices, no
-    // window or scene to come, no actor that was not on the screen.
+    // window or scene to come, no actor that was not on the screen. A click that ended a wait
+    // for a click ("click to go on") has done what it was for.
     const bool handedBack =
-        actorsWentOn && InFollowClicksMode() && !mChoices.IsChoiceOpen() && !HasSubScene() && !AnyRequestPending() &&
-        std::all_of(mActors.begin(), mActors.end(), [&](const auto& actor) {
+        actorsWentOn && !click.endedAWait && InFollowClicksMode() && !mChoices.IsChoiceOpen() && !HasSubScene() &&
+        !AnyRequestPending() && std::all_of(mActors.begin(), mActors.end(), [&](const auto& actor) {
             return !actor || std::find(click.seen.begin(), click.seen.end(), actor.get()) != click.seen.end();
         });
     if (!handedBack) {
@@ -82,6 +83,12 @@ void tScene::JudgeHeldClick(const tHeldClick& click, bool actorsWentOn)
     // Where the click was in the world, wherever the camera has gone since.
     const tVector2<float> screen = ScreenFromWorld(click.world);
     GiveClick(TPoint(int(std::lround(screen.x)), int(std::lround(screen.y))), click.seen);
+}
+
+void tScene::ClickWaitEnded()
+{
+    if (mHeldClick)
+        mHeldClick->endedAWait = true;
 }
 
 void tScene::DropHeldClick()

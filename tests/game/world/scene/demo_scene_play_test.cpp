@@ -265,6 +265,7 @@ TEST_F(DemoScenePlay, AClickAsALineEndsActsOnlyOnWhatWasOnTheScreen)
 // the scripts do in the update a held click waits for decides whether it acts: control handed
 // back, with nothing opened meanwhile, lets it reach the note it was on; choices, an actor, a
 // popup or a scene change to come, or no control, leave it a click that found nobody in control.
+// A click that ended a wait for a click has acted: it walks nobody when control comes back.
 TEST_F(DemoScenePlay, AClickReachesOnlyTheSceneItWasMadeOn)
 {
     ASSERT_TRUE(Enter("cottage"));
@@ -283,27 +284,36 @@ TEST_F(DemoScenePlay, AClickReachesOnlyTheSceneItWasMadeOn)
     Frame();
     EXPECT_EQ(Run("return tostring(heard)"), "4");
 
+    // Someone else's script goes on in every update: a click is always held for the next.
+    const char* const ticker =
+        "scene:Spawn{ name = 'TICKER', command = function(self) while true do coroutine.yield(RESUME.NOW) end end }\n";
     const struct
     {
         const char* what;
         const char* then;  // after Mira has control again
         bool acts;
+        const char* wait = "RESUME.ON_SIGNAL";  // the stagehand's, before it hands control back
+        const char* beside = "";
     } cases[] = {
         {"control back", "", true},
         {"and choices", "self:OfferChoices{ choices = { 'a|A' } }", false},
         {"and an actor", "scene:Spawn{ name = 'NEWCOMER' }", false},
         {"and a popup", "scene:DoPopup('', 'Title', 'Body')", false},
         {"no control", "scene.NELKA:SetMode(MODE.CUTSCENE)", false},
-        {"and a scene change", "scene:ChainTo('garden')", false},
+        {"ending a wait for a click", "", false, "RESUME.ON_CLICK", ticker},
+        {"and a scene change", "scene:ChainTo('garden')", false},  // last: the garden comes after it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Enter("cottage"));
         ASSERT_GE(PlayUntil([&] { return MiraHasControl(); }), 0) << Log();
-        Run((std::string("scene.NELKA:SetMode(MODE.CUTSCENE)\n"
-                         "scene:Spawn{ name = 'STAGEHAND', command = function(self)\n"
-                         "    coroutine.yield(RESUME.ON_SIGNAL)\n"
-                         "    scene.NELKA:SetMode(MODE.FOLLOWCLICKS)\n") +
+        Run((std::string(c.beside) +
+             "scene.NELKA:SetMode(MODE.CUTSCENE)\n"
+             "scene:Spawn{ name = 'STAGEHAND', command = function(self)\n"
+             "    stagehand = coroutine.yield(" +
+             c.wait +
+             ")\n"
+             "    scene.NELKA:SetMode(MODE.FOLLOWCLICKS)\n" +
              c.then + "\nend }")
                 .c_str());
         Actor("STAGEHAND")->Signal();
@@ -311,6 +321,7 @@ TEST_F(DemoScenePlay, AClickReachesOnlyTheSceneItWasMadeOn)
         ClickWorld(423, 295);
         Frame();
         const std::string log = NewLog();
+        EXPECT_NE(Run("return tostring(stagehand)"), "nil") << "the stagehand's script did not go on";
         EXPECT_EQ(log.find("ClickedOnActor, NOTE") != std::string::npos, c.acts) << log;
         EXPECT_EQ(log.find("inactiveclick") != std::string::npos, !c.acts) << log;
     }
