@@ -58,22 +58,27 @@ bool tIcon::OnMouseLeave()
     DropMouseWindowClaim(this);
     if (TWindowManager* wm = TWindowManager::GetInstance())
         wm->RemoveMouseListener(this);
-    mIconFlags &= ~kMouseOver;
+    mIconFlags &= ~(kMouseOver | kPressed);
     return false;
 }
 
 bool tIcon::OnMouseDown(const TPoint&)
 {
+    mIconFlags &= ~kPressed;
     if (GameGrabsClicks()) {
         LOGIT("Game grabs clicks from icon\n");
         return false;
     }
+    mIconFlags |= kPressed;
     return true;
 }
 
 bool tIcon::OnMouseUp(const TPoint&)
 {
-    if (!IsMouseOver())
+    // A press that acted elsewhere (the scene's, or one brought here from the ground) has acted.
+    const bool pressed = (mIconFlags & kPressed) != 0;
+    mIconFlags &= ~kPressed;
+    if (!IsMouseOver() || !pressed)
         return false;
     if (!mFunction) {
         LOGIT("tIcon with NO FUNCTION!\n");

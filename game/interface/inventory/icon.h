@@ -1,8 +1,8 @@
 #pragma once
 // One clickable picture of an inventory strip: while the pointer is over it the icon holds the
-// mouse (every move reaches it until the pointer leaves), and a release over it runs its click
-// function. While an actor of the scene waits for a click, a press goes past the icon to the
-// game.
+// mouse (every move reaches it until the pointer leaves), and a release over it of a press it
+// took runs its click function. While an actor of the scene waits for a click, a press goes
+// past the icon to the game, and its release does nothing here.
 //   tIcon{ name = "BAG_INV_obj_0", image = "items/key", command = function() ... end }
 
 #include <cstdint>
@@ -19,6 +19,8 @@ class tIcon : public TImage
 
 public:
     static constexpr uint32_t kMouseOver = 1;
+    // A press the icon took and still holds: only its release acts.
+    static constexpr uint32_t kPressed = 2;
 
     tIcon();
     ~tIcon() override;

@@ -154,6 +154,7 @@ TEST_F(GameLayouts, AnIconTakesUpItsOwnItemOfItsOwnBag)
         auto* icon = GetCast<tIcon>(Find(name));
         ASSERT_NE(icon, nullptr) << name;
         icon->OnMouseMove(TPoint(4, 4));
+        icon->OnMouseDown(TPoint(4, 4));
         icon->OnMouseUp(TPoint(4, 4));
         icon->OnMouseLeave();
     }

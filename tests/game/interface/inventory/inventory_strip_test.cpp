@@ -265,6 +265,31 @@ TEST_F(InventoryStripTest, ReleaseOverAnIconRunsItsClickFunction)
     Send(TEvent::kMouseUp, 5, 5);
     EXPECT_TRUE(LuaTrue("gClicked == nil")) << "released away from the icon";
 
+    // One press acts once: a press the icon let go past to a scene waiting for a click (whose
+    // script hands control back before the release), or one made elsewhere and brought over
+    // the icon, takes up nothing when it is let go there.
+    const struct
+    {
+        const char* what;
+        bool grabbed;
+        TPoint pressAt;
+    } spent[] = {
+        {"let go past to the game", true, second},
+        {"made elsewhere", false, TPoint(5, 5)},
+    };
+    for (const auto& c : spent) {
+        SCOPED_TRACE(c.what);
+        Lua("gClicked = nil");
+        SetGameGrabsClicksQuery([&] { return c.grabbed; });
+        Send(TEvent::kMouseMove, c.pressAt.x, c.pressAt.y);
+        Send(TEvent::kMouseDown, c.pressAt.x, c.pressAt.y);
+        SetGameGrabsClicksQuery(nullptr);
+        Send(TEvent::kMouseMove, second.x, second.y);
+        Send(TEvent::kMouseUp, second.x, second.y);
+        EXPECT_TRUE(LuaTrue("gClicked == nil"));
+        Send(TEvent::kMouseMove, 5, 5);
+    }
+
     SetGameGrabsClicksQuery([] { return true; });
     TLogCapture log;
     Send(TEvent::kMouseMove, second.x, second.y);
@@ -292,6 +317,7 @@ TEST_F(InventoryStripTest, StripsWithoutClickFunctionsSayWhy)
         ASSERT_NE(icon, nullptr);
         icon->SetWindowSize(20, 20);
         icon->OnMouseMove(TPoint(1, 1));
+        icon->OnMouseDown(TPoint(1, 1));
         EXPECT_TRUE(icon->OnMouseUp(TPoint(1, 1)));
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.logged;
         icon->OnMouseLeave();
