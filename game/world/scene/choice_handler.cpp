@@ -3,6 +3,7 @@
 #include "game/script/df_log.h"
 #include "game/script/metrics.h"
 #include "game/script/window_state.h"
+#include "game/world/common/game_clock.h"
 #include "game/world/scene/scene.h"
 #include "game/world/scene/scene_hooks.h"
 #include "game/world/state/gamestate.h"
@@ -53,7 +54,26 @@ void tChoiceHandler::DumpChoiceText()
 {
     LOGIT("tChoiceHandler::DumpChoiceText()\n");
     mChoices.clear();
+    mShownAt.reset();
+    mSaidTakesClicks = false;
     DisableWindow(FindIn(GetGameWindow(), kChoiceBox));
+}
+
+void tChoiceHandler::Draw()
+{
+    if (mChoices.empty())
+        return;
+    if (!mShownAt)
+        mShownAt = GameClockTime();
+    if (!mSaidTakesClicks && TakesClicks()) {
+        mSaidTakesClicks = true;
+        LOGIT("tChoiceHandler: the choices take clicks\n");
+    }
+}
+
+bool tChoiceHandler::TakesClicks() const
+{
+    return mShownAt && GameClockTime() - *mShownAt >= kReadingMs;
 }
 
 void tChoiceHandler::CreateChoiceText(const std::vector<str>& choices)
@@ -112,6 +132,11 @@ void tChoiceHandler::CreateChoiceText(const std::vector<str>& choices)
 
 void tChoiceHandler::ChoiceClicked(int index)
 {
+    if (IsChoiceOpen() && !TakesClicks()) {
+        LOGIT("tChoiceHandler: row %d was clicked before the choices could be read: nothing chosen\n", index);
+        MET_Count("inactiveclick");
+        return;
+    }
     LOGIT("tChoiceHandler::ChoiceClicked(%d)\n", index);
     if (index >= 0 && size_t(index) < mChoices.size()) {
         const str& key = mChoices[size_t(index)].key;

@@ -1,12 +1,16 @@
 #pragma once
 // The answers a conversation offers the player, shown in the buttons of the game window's
 // choice box ("CHOICEBOX", rows in "SCROLLINNER", a slider in "SCROLLOUTER"). A choice string
-// is "key|text"; the clicked key goes to the game state's text variable "conv".
+// is "key|text"; the clicked key goes to the game state's text variable "conv". A list takes
+// no click until it has been on the screen long enough to be read: a player clicking through a
+// spoken line would otherwise choose a row nobody saw.
 
 #include "core/math/rect.h"
 #include "core/text/str.h"
 #include "game/world/text/text_spec.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TPoint;
@@ -20,6 +24,11 @@ public:
         str text;
     };
 
+    // How long a list is on the screen, in play (the game's clock: a dialog over play stops
+    // it), before it takes a click. A person sees a new list after about a quarter of a second
+    // and reads a row in as much again; a click sooner was made before the list appeared.
+    static constexpr uint32_t kReadingMs = 500;
+
     tChoiceHandler();
     ~tChoiceHandler();
 
@@ -30,7 +39,11 @@ public:
     bool IsChoiceOpen() const { return !mChoices.empty(); }
     bool IsChoiceDone() const { return mChoices.empty(); }
     void InitializeChoiceText() {}
-    void Draw() {}
+    // Called as each frame draws the scene: the list's first frame starts its reading time, and
+    // the first frame after it says "tChoiceHandler: the choices take clicks".
+    void Draw();
+    // Drawn, and on the screen for the reading time.
+    bool TakesClicks() const;
     void SetVisible(bool) {}
     bool OnMouseMove(const TPoint&) { return false; }
     bool OnMouseDown(const TPoint&) { return false; }
@@ -39,6 +52,9 @@ public:
 private:
     std::vector<tChoice> mChoices;
     tTextSpec mSaySpec;
+    // The game's time at the first frame that showed the list.
+    std::optional<uint32_t> mShownAt;
+    bool mSaidTakesClicks = false;
 };
 
 // Lua "ChoiceClicked"(index): the active scene's handler takes the answer.

@@ -112,6 +112,7 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
                                         "garden_ask_lantern", "garden_ask_weather"}));
 
     // The roses: his page in the diary; asked, the question goes below the new ones.
+    ASSERT_TRUE(WaitForChoices(run, mark)) << run.Log().substr(mark);
     mark = run.Log().size();
     run.Send(Click(kChoiceX, ChoiceY(2)));
     ASSERT_TRUE(run.WaitFor("MET_Event(ClickedChoice, garden_ask_roses, )", 20000, mark)) << run.Log();
@@ -121,6 +122,7 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
                                         "garden_ask_weather", "garden_ask_roses"}));
 
     // The lantern: lent, and his page no longer says he might lend it.
+    ASSERT_TRUE(WaitForChoices(run, mark)) << run.Log().substr(mark);
     mark = run.Log().size();
     run.Send(Click(kChoiceX, ChoiceY(3)));
     ASSERT_TRUE(run.WaitFor("MET_Event(ClickedChoice, garden_ask_lantern, )", 20000, mark)) << run.Log();
@@ -131,6 +133,7 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
     EXPECT_EQ(dump.find("diary_roses_1"), std::string::npos) << dump;
 
     // Escape takes the farewell.
+    ASSERT_TRUE(WaitForChoices(run, mark)) << run.Log().substr(mark);
     EscapeLeaves(run, "10 move 400 300", "MET_Event(ClickedChoice, garden_ask_bye, )",
                  "tGirl[GARDENER]::SayRaw([], 0)");
 }

@@ -77,6 +77,13 @@ bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t
     return false;
 }
 
+bool WaitForChoices(TDemoRun& run, size_t from)
+{
+    const std::string made = "tChoiceHandler::CreateChoiceText()";
+    return run.WaitFor(made, 30000, from) &&
+           run.WaitFor("tChoiceHandler: the choices take clicks", 20000, run.Log().find(made, from));
+}
+
 void StartANewGameAs(TDemoRun& run, const std::string& name)
 {
     const size_t mark = run.Log().size();

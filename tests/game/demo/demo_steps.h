@@ -56,6 +56,9 @@ void EnterName(TDemoRun& run, const std::string& name);
 // Clicks a button of a screen just shown until `expected` is logged after `from`: a screen
 // takes no press in its first frames, which a slow (sanitized) build stretches.
 bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t from);
+// Waits until the first choice list made after `from` takes clicks: a list takes none until it
+// has been on the screen long enough to be read. False on time-out.
+bool WaitForChoices(TDemoRun& run, size_t from);
 // Play on the main menu: a new player of that name, then OK starts a new game.
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.

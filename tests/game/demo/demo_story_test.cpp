@@ -382,6 +382,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_TRUE(caught) << "the gardener was never clicked\n" << mRun->Log();
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_met_gardener", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("SEEING CHOICE garden_ask_bye", mark));
+    ASSERT_TRUE(WaitForChoices(*mRun, mark)) << mRun->Log().substr(mark);
     mark = Mark();
     Click(kChoiceX, ChoiceY(2));
     ASSERT_NO_FATAL_FAILURE(Expect("MET_Event(ClickedChoice, garden_ask_roses, )", mark));
@@ -392,6 +393,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     const size_t delay = mRun->Log().find("SetDelay(", played);
     ASSERT_NE(delay, std::string::npos);
     EXPECT_GT(std::atof(mRun->Log().c_str() + delay + 9), 1.5) << "the Speex line lasts as long as it speaks";
+    ASSERT_TRUE(WaitForChoices(*mRun, mark)) << mRun->Log().substr(mark);
     mark = Mark();
     Click(kChoiceX, ChoiceY(3));
     ASSERT_NO_FATAL_FAILURE(Expect("MET_Event(ClickedChoice, garden_ask_lantern, )", mark));
@@ -409,11 +411,13 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
         << "the choices scrolled";
     // The lantern asked again, scrolled into view at the bottom; the choices open at their top
     // again, with the farewell.
+    ASSERT_TRUE(WaitForChoices(*mRun, mark)) << mRun->Log().substr(mark);
     mark = Mark();
     Click(kChoiceX, ChoiceY(3));
     ASSERT_NO_FATAL_FAILURE(Expect("MET_Event(ClickedChoice, garden_ask_lantern, )", mark));
     ASSERT_NO_FATAL_FAILURE(HeardLine("garden_lantern_again", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("SEEING CHOICE garden_ask_bye", mark));
+    ASSERT_TRUE(WaitForChoices(*mRun, mark)) << mRun->Log().substr(mark);
     mark = Mark();
     Click(kChoiceX, ChoiceY(0), 300);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_Event(ClickedChoice, garden_ask_bye, )", mark));
@@ -563,6 +567,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     mark = Mark();
     Click(kPipX, kPipY);
     ASSERT_NO_FATAL_FAILURE(Expect("SEEING CHOICE clearing_ask_home", mark));
+    ASSERT_TRUE(WaitForChoices(*mRun, mark)) << mRun->Log().substr(mark);
     Click(kChoiceX, ChoiceY(3));
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_found_pip", mark));
     // The story's last picture, over the darkened game, says the score.

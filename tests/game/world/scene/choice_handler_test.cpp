@@ -1,8 +1,11 @@
 // Dialogue choices in the game window's choice box: buttons filled and switched, rows laid out
-// in the four-row area with the slider for more, the answer recorded and the box closed.
+// in the four-row area with the slider for more, the answer recorded and the box closed once
+// the list has been on the screen long enough to be read.
 
 #include "choice_box.h"
 #include "common/log_capture.h"
+#include "core/time/time_source.h"
+#include "game/world/common/game_clock.h"
 #include "game/world/scene/choice_handler.h"
 #include "game/world/scene/scene_hooks.h"
 #include "progress_probe.h"
@@ -24,6 +27,8 @@ protected:
     void SetUp() override
     {
         ResetProgress();
+        SetTimeSource([this] { return now; });
+        GameClockStart();
         gGameWindow = game = new TWindow;
         SetGameWindowHook([] { return gGameWindow; });
         boxParts = TChoiceBox::Make(game, 6);
@@ -38,6 +43,8 @@ protected:
         SetGameWindowHook(nullptr);
         TheScene() = nullptr;
         delete game;
+        GameClockPause();
+        SetTimeSource(nullptr);
     }
     tChoiceHandler& Handler() { return scene.GetChoiceHandler(); }
     void Show(const std::vector<str>& choices) { Handler().CreateChoiceText(choices); }
@@ -47,6 +54,7 @@ protected:
 
     ProbeScene scene;
     TChoiceBox boxParts;
+    uint32_t now = 1000;
     TWindow* game = nullptr;
     TWindow* box = nullptr;
     TWindow* inner = nullptr;
@@ -100,29 +108,51 @@ TEST_F(Choices, ABadEntryEndsTheFillingAndStaleButtonsStillGoOff)
     EXPECT_EQ(inner->GetRect().top, 75);
 }
 
+// A click on a list not yet read (never drawn, or on the screen for less than the reading time
+// of play) chooses nothing and leaves the list open; it counts as a click that found nobody in
+// control.
 TEST_F(Choices, AClickRecordsTheKeyAndClosesTheBox)
 {
+    constexpr int kNeverDrawn = -1;
     const struct
     {
         int index;
         const char* conv;
         const char* logged;
+        int shownMs = 1000;   // of play, from the first frame that drew the list to the click
+        bool paused = false;  // the game clock stood still meanwhile (a dialog over play)
     } cases[] = {
         {1, "bye", "tChoiceHandler::ChoiceClicked(1)"},
         {0, "hello", "tChoiceHandler::ChoiceClicked(0)"},
         {2, "before", "Got bad choice # 2 when we had only 2 choices"},
         {-1, "before", "Got bad choice # -1 when we had only 2 choices"},
+        {1, "bye", "tChoiceHandler::ChoiceClicked(1)", int(tChoiceHandler::kReadingMs)},
+        {1, "before", "row 1 was clicked before the choices could be read", int(tChoiceHandler::kReadingMs) - 1},
+        {1, "before", "row 1 was clicked before the choices could be read", 0},
+        {1, "before", "row 1 was clicked before the choices could be read", kNeverDrawn},
+        {0, "before", "row 0 was clicked before the choices could be read", 1000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(testing::Message() << c.index << " after " << c.shownMs << (c.paused ? " paused" : ""));
         SetProgressText("conv", "before");
         Show({"hello|Hello there", "bye|Goodbye"});
         TLogCapture log;
+        if (c.shownMs != kNeverDrawn) {
+            Handler().Draw();
+            if (c.paused)
+                GameClockPause();
+            now += uint32_t(c.shownMs);
+            Handler().Draw();
+            GameClockStart();
+        }
         ChoiceClicked(c.index);  // the script function: the active scene's handler
-        EXPECT_NE(log.Text().find(c.logged), std::string::npos);
+        EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
         EXPECT_EQ(ProgressText("conv"), c.conv);
-        EXPECT_TRUE(Handler().IsChoiceDone());
-        EXPECT_FALSE(Enabled(box));
+        const bool taken = log.Text().find("tChoiceHandler::ChoiceClicked") != std::string::npos;
+        EXPECT_EQ(log.Text().find("MET_COUNT(inactiveclick)") != std::string::npos, !taken) << log.Text();
+        EXPECT_EQ(log.Text().find("the choices take clicks") != std::string::npos, taken) << log.Text();
+        EXPECT_EQ(Handler().IsChoiceDone(), taken);
+        EXPECT_EQ(Enabled(box), !taken);
     }
 }
 

@@ -200,6 +200,15 @@ protected:
             << x << "," << y << " is off screen";
         scene->OnMouseDown(point);
     }
+    // A player's answer: frames go on until the list takes clicks (it takes none before it has
+    // been on the screen long enough to be read), then the row is clicked.
+    void ChooseRow(int row)
+    {
+        tScene* active = ActiveScene();
+        ASSERT_TRUE(active && active->GetChoiceHandler().IsChoiceOpen()) << "no choices to choose from";
+        ASSERT_GE(PlayUntil([&] { return active->GetChoiceHandler().TakesClicks(); }, 200), 0) << Log();
+        ChoiceClicked(row);
+    }
     // Mira walks where the player clicks and stands there; false when she does not arrive.
     bool WalkMira(float x, float y)
     {

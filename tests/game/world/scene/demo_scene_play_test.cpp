@@ -5,6 +5,7 @@
 
 #include "demo_scene_fixture.h"
 
+#include "common/log_capture.h"
 #include "game/world/scene/choice_handler.h"
 #include "game/world/sound/vox_completion.h"
 #include "render/anim/animated_sprite.h"
@@ -143,7 +144,7 @@ TEST_F(DemoScenePlay, TheGardenRoundThePondThroughTheConversationToTheGate)
     };
     for (const auto& t : talk) {
         SCOPED_TRACE(t.key);
-        ChoiceClicked(t.pick);
+        ChooseRow(t.pick);
         EXPECT_EQ(ProgressText("conv"), t.key);
         EXPECT_TRUE(gardener->IsWaitingFor(RESUME_NOW));
         EXPECT_FALSE(handler.IsChoiceOpen());
@@ -193,7 +194,9 @@ TEST_F(DemoScenePlay, TheGardenRoundThePondThroughTheConversationToTheGate)
 // next frame, where the script goes on: it reaches the hotspot it was on when the script hands
 // Mira back (the empty drawer's line, then the note), and nothing when the script opens a talk's
 // choices instead (Pip's greeting): rows that no frame has shown take no click, neither in the
-// scene nor through the window manager, until the manager has drawn them.
+// scene nor through the window manager, until the manager has drawn them. Nor do they once
+// drawn, while the player goes on clicking as fast as a hand can: a row is chosen only by a
+// click made once the list could be read.
 TEST_F(DemoScenePlay, AClickAsALineEndsActsOnlyOnWhatWasOnTheScreen)
 {
     const auto lineEnds = [&](tGirl* speaker) {
@@ -251,13 +254,27 @@ TEST_F(DemoScenePlay, AClickAsALineEndsActsOnlyOnWhatWasOnTheScreen)
     ClickWorld(300, 30);  // a second click, taken before any frame
     EXPECT_FALSE(TChoiceBox::Enabled(choices.box)) << "the choices opened in the click";
     Frame();
+    const uint32_t drawnAt = now;
     EXPECT_TRUE(TChoiceBox::Enabled(choices.box));
     send(TEvent::kMouseDown, choices.buttons[0]);
     EXPECT_TRUE(Actor("PIP")->IsWaitingFor(RESUME_ON_CHOICE));
     EXPECT_THAT(NewLog(), AllOf(HasSubstr("inactiveclick"), Not(HasSubstr("ChoiceClicked"))));
     send(TEvent::kIdle, nullptr);
-    send(TEvent::kMouseDown, choices.buttons[0]);
-    EXPECT_THAT(NewLog(), HasSubstr("ChoiceClicked(0)"));
+    // The burst goes on over the rows, a click every two frames (32 ms).
+    int burst = 0;
+    for (; now - drawnAt + 2 * kFrameMs < 480; ++burst) {
+        send(TEvent::kMouseDown, choices.buttons[size_t(burst % 4)]);
+        Play(2);
+    }
+    std::string log = NewLog();
+    EXPECT_THAT(log, Not(HasSubstr("ChoiceClicked")));
+    EXPECT_EQ(LogLinesWith(log, {"before the choices could be read"}).size(), size_t(burst));
+    EXPECT_EQ(LogLinesWith(log, {"MET_COUNT(inactiveclick)"}).size(), size_t(burst));
+    EXPECT_TRUE(Actor("PIP")->IsWaitingFor(RESUME_ON_CHOICE));
+    // A second after the list was first drawn, a click chooses its row at once.
+    ASSERT_GE(PlayUntil([&] { return now - drawnAt >= 1000; }), 0);
+    send(TEvent::kMouseDown, choices.buttons[1]);
+    EXPECT_THAT(NewLog(), HasSubstr("ChoiceClicked(1)"));
     TRenderer::GetInstance()->PopClippingRectangle();
 }
 
@@ -378,7 +395,7 @@ end })");
     EXPECT_EQ(resumed(), "2:delay 1:340 8:true");
     Play(3);
     EXPECT_EQ(resumed(), "2:delay 1:340 8:true");
-    ChoiceClicked(1);
+    ChooseRow(1);
     Frame();
     EXPECT_EQ(resumed(), "2:delay 1:340 8:true 11:b");
 }

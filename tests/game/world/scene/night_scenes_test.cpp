@@ -210,12 +210,14 @@ TEST_F(NightScenes, ClearingEndsTheGameWhenMiraAndPipSetOffHome)
         offered.push_back(choice.key.c_str());
     EXPECT_EQ(offered, (std::vector<std::string>{"clearing_ask_later", "clearing_ask_moon", "clearing_ask_worried",
                                                  "clearing_ask_home"}));
+    ASSERT_TRUE(FramesUntil([&] { return choices.TakesClicks(); }, 100)) << "the choices never took clicks";
     choices.ChoiceClicked(1);
     ASSERT_TRUE(FramesUntil([&] { return choices.IsChoiceOpen(); }, 3000)) << "the choices come back after an answer";
     // The question asked goes last and shows dimmed, the others as they were.
     EXPECT_THAT(choices.GetChoices()[3].text.c_str(), HasSubstr("<font color="));
     EXPECT_THAT(choices.GetChoices()[1].text.c_str(), Not(HasSubstr("<font")));
     EXPECT_EQ(wm.GetTopModalWindow(), game);
+    ASSERT_TRUE(FramesUntil([&] { return choices.TakesClicks(); }, 100)) << "the choices never took clicks";
     choices.ChoiceClicked(2);  // home, after the farewell and the question not asked yet
     // In no frame (play may be left in any) is Pip's award held with his quest still open.
     int halfDone = 0;
