@@ -162,7 +162,7 @@ local function ProfileButton(i)
     if i >= 5 then
         column = 1
     end
-    return pieces.ChoiceButton("button" .. i, 100 + 240 * column, 80 + 56 * (i - 5 * column), function()
+    return pieces.PlayerButton("button" .. i, 35 + 300 * column, 80 + 56 * (i - 5 * column), function()
         local profile, now = first + i, GetTimer()
         local twice = lastPress.profile == profile and now - lastPress.at <= kDoubleClickMs
         lastPress.profile, lastPress.at = profile, now
