@@ -133,15 +133,13 @@ std::string CurrentPlayer(const TDemoRun& run)
     return shared.values.count("curuser") ? shared.values.at("curuser") : "";
 }
 
-// Two presses on a player's button in quick succession, until the page takes them as a double
-// click (a screen takes no press in its first frames).
+// Two presses on a player's button, handed over together so that no slow frame can part them,
+// until the page takes them as a double click (a screen takes no press in its first frames).
 bool DoubleClick(TDemoRun& run, int x, int y, size_t from)
 {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        run.Send("50 move " + std::to_string(x) + " " + std::to_string(y) + "\n250 press " + std::to_string(x) + " " +
-                 std::to_string(y) + "\n30 release " + std::to_string(x) + " " + std::to_string(y) + "\n80 press " +
-                 std::to_string(x) + " " + std::to_string(y) + "\n30 release " + std::to_string(x) + " " +
-                 std::to_string(y));
+        run.Send("50 move" + at + "\n250 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
         if (run.WaitFor("Double click on player", 4000, from))
             return true;
     }
