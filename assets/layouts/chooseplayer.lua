@@ -2,13 +2,26 @@
 -- away, and New, Rename, Delete, OK and Back. The window (TChoosePlayer) hands a page of
 -- profiles to UpdatePlayerChoices and labels their buttons; the settings' functions create,
 -- choose, rename and delete them. DoModal hands back "player_ok" when the player confirmed a
--- profile (OK or Return), "player_back" when they went back (Back or Escape).
+-- profile (OK, Return or a double click on it), "player_back" when they went back (Back or
+-- Escape). Going back leaves playing the player last chosen by hand (clicked or made here, or
+-- playing when the page opened), never one the list moved to by itself after a deletion: when
+-- that player was deleted, nobody plays. gPlayerConfirmed is true once a player has been chosen
+-- here (OK, or a click and Back), until nobody plays: Play then does not ask again.
 
 local pieces = ReadFile("layouts/pieces.lua")
 local first = 0  -- the profile of button0
+local current = -1  -- the profile chosen now (-1: none)
+-- The profile last chosen by hand (nil until the page shows), moved along by deletions, and
+-- whether that was on this page.
+local byHand, byHandHere = nil, false
+local kDoubleClickMs = 500
+local lastPress = {profile = -1, at = 0}
 
-function UpdatePlayerChoices(current, count, names, shownFrom, room)
-    first = shownFrom
+function UpdatePlayerChoices(chosen, count, names, shownFrom, room)
+    first, current = shownFrom, chosen
+    if byHand == nil then
+        byHand = chosen
+    end
     for i = 0, 9 do
         local button = "button" .. i
         EnableWindow(button, names[i + 1] ~= nil)
@@ -19,7 +32,8 @@ function UpdatePlayerChoices(current, count, names, shownFrom, room)
     EnableWindow("player_new", room)
     EnableWindow("player_rename", chosenHere)
     EnableWindow("player_delete", chosenHere)
-    EnableWindow("player_ok", count > 0)
+    -- OK takes the chosen player: there is none to take until one is.
+    EnableWindow("player_ok", current >= 0)
     local pages = 0
     while pages * 10 < count do
         pages = pages + 1
@@ -79,8 +93,13 @@ local function WithNewName(use, done, how)
     SetPlayerChoices()
 end
 
+-- The player made is the one chosen.
 local function NewPlayer()
+    local before = GetNumUsers()
     WithNewName(CreateNewUser, "Player created: ", {title = "entername_title", rules = "entername_rules"})
+    if GetNumUsers() > before then
+        byHand, byHandHere = current, true
+    end
 end
 
 -- Starts from the name the player has now, which they may keep.
@@ -102,9 +121,32 @@ local function DeletePlayer()
     gDeleteName, gDeleteRow = nil, nil
     LOGIT("Delete dialog answered: " .. tostring(answer))
     if answer == "delete_yes" then
-        DeleteUser(GetCurrentSelectedUser())
+        local deleted = GetCurrentSelectedUser()
+        DeleteUser(deleted)
+        if deleted == byHand then
+            byHand, byHandHere = -1, false
+        elseif deleted < byHand then
+            byHand = byHand - 1
+        end
     end
     SetPlayerChoices()
+end
+
+-- OK, Return or a double click: the chosen player plays.
+local function Confirm()
+    gPlayerConfirmed = true
+end
+
+-- Back or Escape.
+local function GoBack()
+    if current ~= byHand then
+        SetCurrentUser(byHand)
+    end
+    if byHand < 0 then
+        gPlayerConfirmed = nil
+    elseif byHandHere then
+        gPlayerConfirmed = true
+    end
 end
 
 local function TurnPage(step)
@@ -113,16 +155,30 @@ local function TurnPage(step)
 end
 
 -- Two columns of five. The command runs before the button turns on: it names its own profile,
--- which is now one this page shows.
+-- which is now one this page shows. A second press on it soon after the first is a double
+-- click, which chooses the player and goes on, as OK does; the player is saved once.
 local function ProfileButton(i)
     local column = 0
     if i >= 5 then
         column = 1
     end
-    return pieces.ChoiceButton("button" .. i, 100 + 240 * column, 80 + 56 * (i - 5 * column), function()
-        SetCurrentUser(first + i)
+    return pieces.PlayerButton("button" .. i, 35 + 300 * column, 80 + 56 * (i - 5 * column), function()
+        local profile, now = first + i, GetTimer()
+        local twice = lastPress.profile == profile and now - lastPress.at <= kDoubleClickMs
+        lastPress.profile, lastPress.at = profile, now
+        if profile ~= current then
+            SetCurrentUser(profile)
+            current = profile
+        end
+        byHand, byHandHere = profile, true
         EnableWindow("player_rename", true)
         EnableWindow("player_delete", true)
+        EnableWindow("player_ok", true)
+        if twice then
+            LOGIT("Double click on player " .. profile)
+            Confirm()
+            CloseWindow("player_ok")
+        end
     end)
 end
 
@@ -143,7 +199,7 @@ MakeDialog{
         pieces.SmallButton("player_new", "player_new", 20, 450, NewPlayer),
         pieces.SmallButton("player_rename", "player_rename", 175, 450, RenamePlayer),
         pieces.SmallButton("player_delete", "player_delete", 335, 450, DeletePlayer),
-        pieces.SmallButton("player_ok", "player_ok", 490, 450, nil, true, "enter"),
-        pieces.SmallButton("player_back", "player_back", 20, 20, nil, true, "escape"),
+        pieces.SmallButton("player_ok", "player_ok", 490, 450, Confirm, true, "enter"),
+        pieces.SmallButton("player_back", "player_back", 20, 20, GoBack, true, "escape"),
     },
 }

@@ -87,12 +87,13 @@ local function BeginPlay()
     CloseWindow("play")
 end
 
--- Play: a player first (the player choice), then a new game from the first scene. A game the
+-- Play: a player first (the player choice, unless one was chosen with OK already and still
+-- plays: see layouts/chooseplayer.lua), then a new game from the first scene. A game the
 -- player could continue is thrown away only once they have said so. A player who never saved
 -- starts from an empty game (a slot never written reads as one, scene names too), not from
 -- what the last player left in the game state.
 local function Play()
-    if ChoosePlayer() ~= "player_ok" or GetNumUsers() == 0 then
+    if not gPlayerConfirmed and (ChoosePlayer() ~= "player_ok" or GetNumUsers() == 0) then
         return
     end
     if ContinueOffered() then

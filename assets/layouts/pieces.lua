@@ -59,16 +59,32 @@ function pieces.Question(name, title, question, yes, no)
     }
 end
 
+-- A radio button of a choice, 48 high, drawn from the pictures named <pictures>normal.png and
+-- so on, with its label.
+local function RadioButton(name, x, y, w, pictures, command, label)
+    return Button{
+        name = name, x = x, y = y, w = w, h = 48, type = 2, command = command,
+        graphics = {pictures .. "normal.png", pictures .. "selected.png", pictures .. "hover.png",
+                    pictures .. "selected.png"},
+        mask = pictures .. "mask.png", sound = "audio/sfx/click.ogg",
+        label,
+    }
+end
+
 -- A radio button of a 200 x 48 choice, labelled later.
 function pieces.ChoiceButton(name, x, y, command)
-    return Button{
-        name = name, x = x, y = y, w = 200, h = 48, type = 2, command = command,
-        graphics = {"images/button_normal.png", "images/button_selected.png", "images/button_hover.png",
-                    "images/button_selected.png"},
-        mask = "images/button_mask.png", sound = "audio/sfx/click.ogg",
-        Text{name = "label", x = 0, y = 0, w = kMax, h = kMax, font = pieces.labelFont,
-             flags = kHAlignCenter + kVAlignCenter},
-    }
+    return RadioButton(name, x, y, 200, "images/button_", command,
+                       Text{name = "label", x = 0, y = 0, w = kMax, h = kMax, font = pieces.labelFont,
+                            flags = kHAlignCenter + kVAlignCenter})
+end
+
+-- A player's radio button, 270 x 48, labelled later with the name: sixteen of the widest
+-- letters fit on one line, clear of the rounded ends.
+pieces.nameFont = {"fonts/bold.mvec", 16, Color(255, 255, 255)}
+function pieces.PlayerButton(name, x, y, command)
+    return RadioButton(name, x, y, 270, "images/profile_", command,
+                       Text{name = "label", x = 12, y = 0, w = 246, h = 48, font = pieces.nameFont,
+                            flags = kHAlignCenter + kVAlignCenter})
 end
 
 return pieces

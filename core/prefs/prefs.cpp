@@ -67,7 +67,7 @@ void TPrefs::SetStr(const str& key, const str& value, int user, bool save)
     if (mCurrent->size() <= size_t(user + 1))
         mCurrent->resize(size_t(user + 2));
     (*mCurrent)[size_t(user + 1)][key] = ToVec(value);
-    if (save)
+    if (save && mBatch.SaveNow())
         SavePrefs();
 }
 

@@ -17,6 +17,7 @@
 // a temporary file and a rename; one that cannot keep the previous contents still saves.
 
 #include "core/crypto/encrypt.h"
+#include "core/files/save_batch.h"
 #include "core/text/str.h"
 
 #include <cstdint>
@@ -42,16 +43,19 @@ public:
 
     str GetStr(const str& key, const str& def, int user) const;
     int GetInt(const str& key, int def, int user) const;
-    // Grows the slots to reach the user; saves when `save` is set. Users below -1, above
-    // 1023, and keys or values too long for a chunk are refused with a log line.
+    // Grows the slots to reach the user; saves when `save` is set (at the batch's end while one
+    // is open). Users below -1, above 1023, and keys or values too long for a chunk are refused
+    // with a log line.
     void SetStr(const str& key, const str& value, int user, bool save);
     void SetInt(const str& key, int value, int user, bool save);
     // Removes user n; later users move down by one.
     void DeleteUser(unsigned user);
     unsigned GetNumUsers() const;
 
-    // True when the file was written.
+    // True when the file was written. Writes at once, batch or not, and what the batch held with it.
     bool SavePrefs();
+    // Open a TOneSave on it around the changes of one act of the player.
+    TSaveBatch& Batch() { return mBatch; }
     void LoadPrefs();
     // True when the older form decoded (check number matched).
     bool LoadXMLPrefs();
@@ -115,4 +119,5 @@ private:
     // keeps as the previous ones; and those the previous file holds now.
     std::vector<char> mLastGood;
     std::vector<char> mPreviousOnDisk;
+    TSaveBatch mBatch{[this] { SavePrefs(); }};
 };

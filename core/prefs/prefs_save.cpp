@@ -56,6 +56,7 @@ bool TPrefs::SavePrefs()
 {
     if (!mSavingEnabled)
         return false;
+    mBatch.Saved();
     // A damaged file is only replaced once a copy of it is safe.
     if (mDamaged && mDamagedCopy.empty() && !KeepDamagedCopy(mDamagedFile, &mDamagedCopy)) {
         WriteDbg("TPrefs: not saving over damaged '%s' without a copy of it", mDamagedFile.c_str());

@@ -208,6 +208,12 @@ void TZvHiscores::LoadPreferences()
 
 void TZvHiscores::SavePreferences()
 {
+    if (mBatch.SaveNow())
+        WriteFile();
+}
+
+void TZvHiscores::WriteFile()
+{
     TZvHiscoresData& d = *mData;
     if (!d.saveEnabled)
         return;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/files/save_batch.h"
 #include "core/text/str.h"
 
 struct TZvHiscoresData;
@@ -50,7 +51,10 @@ public:
 
     void LoadSettings();
     void LoadPreferences();
+    // Writes the file, or at the batch's end while one is open.
     void SavePreferences();
+    // Open a TOneSave on it around the changes of one act of the player.
+    TSaveBatch& Batch() { return mBatch; }
 
     // --- scores ---
     void LogScore(int score, bool onePerPlayer, const char* gameData, const char* serverData);
@@ -106,6 +110,8 @@ private:
     void SendRequest();
     void Remember(const char* userName, const char* password, bool remember);
     bool SendMedals(const str& medalXml, const char* userName, const char* password, bool remember);
+    void WriteFile();
 
     std::unique_ptr<TZvHiscoresData> mData;
+    TSaveBatch mBatch{[this] { WriteFile(); }};
 };

@@ -5,6 +5,9 @@
 //   sent the signal TV_FAULT_SIGNAL (when given) as it begins.
 // - TV_FAULT_KILL_PID: the process of that id (an X server) is killed once the program has made
 //   its GL window, and is gone before the program goes on to the window's GL context.
+// - TV_FAULT_RENAMES: each rename of a save's temporary file over its file is logged
+//   ("Fault: rename 1 to <path>", counted from the arming line, or from the start without one);
+//   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
 
 #include <atomic>
 #include <cerrno>
@@ -75,6 +78,27 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     if (fd == STDERR_FILENO && at && memmem(data, size, at, std::strlen(at)))
         gArmed = true;
     return RealWrite(fd, data, size);
+}
+
+// A save's last step: its temporary file, staged beside the file, takes the file's place.
+extern "C" int rename(const char* from, const char* to)
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    static std::atomic<int> counted{0};
+    const bool armed = gArmed || !std::getenv("TV_FAULT_ARM_AT");
+    if (std::getenv("TV_FAULT_RENAMES") && armed && std::strstr(from, ".tmp.")) {
+        const int n = ++counted;
+        if (n == EnvNumber("TV_FAULT_KILL_AT_RENAME")) {
+            const std::string line = "Fault: killed before rename " + std::to_string(n) + " to " + to + "\n";
+            RealWrite(STDERR_FILENO, line.data(), line.size());
+            kill(getpid(), SIGKILL);
+            for (;;)
+                pause();
+        }
+        const std::string line = "Fault: rename " + std::to_string(n) + " to " + to + "\n";
+        RealWrite(STDERR_FILENO, line.data(), line.size());
+    }
+    return real(from, to);
 }
 
 extern "C" int fsync(int fd)

@@ -66,7 +66,10 @@ void TMainMenu::SetWelcomeName()
 {
     const TSettings* settings = TSettings::GetInstance();
     if (settings && settings->GetNumUsers() > 0) {
-        if (auto* welcome = GetCast<TText>(GetChildWindow("welcome", unsigned(-1))))
+        // Nobody plays until a player is chosen (after the one playing was deleted): no one to greet.
+        if (settings->GetCurrentUser() < 0)
+            SetWindowEnable("welcome", false);
+        else if (auto* welcome = GetCast<TText>(GetChildWindow("welcome", unsigned(-1))))
             welcome->SetText(Greeting(settings->GetCurrentUserName()));
     } else {
         for (const char* name : {"welcome", "changeplayer", "load_game", "resume_game"})

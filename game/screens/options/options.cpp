@@ -137,6 +137,8 @@ void TOptions::SaveVolumes()
     if (!prefs)
         return;
     const int player = Player(*prefs);
+    // Done stores every slider in one save.
+    const TOneSave one(prefs->Batch());
     for (const tSliderSetting& row : kSliders)
         if (const auto* slider = GetCast<TSlider>(GetChildWindow(row.slider, unsigned(-1))))
             prefs->SetInt(row.key, Thousandths(slider->GetValue()), player, true);

@@ -17,6 +17,8 @@
 #include "ui/window/window_manager.h"
 #include "ui/window/window_script_base.h"
 
+#include <vector>
+
 TSettings* gSettings = nullptr;
 
 namespace {
@@ -171,19 +173,32 @@ int TSettings::GetNumUsers() const
 
 void TSettings::KeepAwardsByProfile()
 {
-    for (int user = 0; user < GetNumUsers(); ++user) {
-        if (mPrefs->GetStr(kAwardKey, "", user).empty()) {
-            // The name, as stored, goes first: a stop between the two writes leaves nothing
-            // unmoved.
+    // In three steps, each saved whole: the keys (with the names the awards were kept under),
+    // then the awards moved to them, then the moves marked done. A stop before the second
+    // leaves nothing unmoved; one before the third moves them again, which changes nothing.
+    {
+        const TOneSave one(mPrefs->Batch());
+        for (int user = 0; user < GetNumUsers(); ++user) {
+            if (!mPrefs->GetStr(kAwardKey, "", user).empty())
+                continue;
             mPrefs->SetStr(kAwardFrom, mPrefs->GetStr(kName, "", user), user, true);
             SetInt(kAwardsMoved, 0, user);
             mPrefs->SetStr(kAwardKey, NewAwardKey(), user, true);
         }
-        if (mPrefs->GetInt(kAwardsMoved, 1, user) == 0) {
+    }
+    std::vector<int> moved;
+    {
+        const TOneSave one(mHiscores->Batch());
+        for (int user = 0; user < GetNumUsers(); ++user) {
+            if (mPrefs->GetInt(kAwardsMoved, 1, user) != 0)
+                continue;
             mHiscores->MoveMedals(mPrefs->GetStr(kAwardFrom, "", user), mPrefs->GetStr(kAwardKey, "", user));
-            SetInt(kAwardsMoved, 1, user);
+            moved.push_back(user);
         }
     }
+    const TOneSave one(mPrefs->Batch());
+    for (int user : moved)
+        SetInt(kAwardsMoved, 1, user);
 }
 
 str TSettings::NewAwardKey()
@@ -214,6 +229,8 @@ std::optional<str> TSettings::CreateNewUser(str typed)
     const int user = GetNumUsers();
     if (const char* refusal = RefuseName("CreateNewUser", typed, name, user))
         return str(refusal);
+    // The player is saved whole, key and levels with the name, or not at all.
+    const TOneSave one(mPrefs->Batch());
     mPrefs->SetStr(kName, name, user, true);
     mPrefs->SetStr(kAwardKey, NewAwardKey(), user, true);
     // The new profile starts with the present one's sound; speeds start over.
@@ -269,10 +286,16 @@ void TSettings::DeleteUser(int index)
         LOGIT("TSettings::DeleteUser: no user %d\n", index);
         return;
     }
-    // Their awards and log-in go with them, as the question says; their scores stay.
-    mHiscores->ForgetPlayer(GetUserName(index), mPrefs->GetStr(kAwardKey, "", index));
-    mPrefs->DeleteUser(unsigned(index));
-    SetCurrentUser(index - 1 >= 0 ? index - 1 : GetNumUsers() - 1);
+    const str name = GetUserName(index);
+    const str awardKey = mPrefs->GetStr(kAwardKey, "", index);
+    {
+        const TOneSave one(mPrefs->Batch());
+        mPrefs->DeleteUser(unsigned(index));
+        SetCurrentUser(index - 1 >= 0 ? index - 1 : GetNumUsers() - 1);
+    }
+    // Their awards and log-in go with them, as the question says; their scores stay. After the
+    // player: a stop between the two saves leaves no player without their awards.
+    mHiscores->ForgetPlayer(name, awardKey);
 }
 
 bool TSettings::IsNameInUse(str typed) const

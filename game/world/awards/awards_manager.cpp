@@ -78,6 +78,8 @@ void tAwardsManager::EarnAward(const str& name)
         WriteDbg("tAwardsManager::EarnAward: no score tables; %s is not kept", name.c_str());
         return;
     }
+    // The award and the score it brings, in one save.
+    const TOneSave one(mTables->Batch());
     mTables->KeepMedal(name.c_str(), TZvHiscores::kMedalGame, "unused_soec_storage");
     mTables->KeepScore(GetScore(), true, nullptr);
     WriteDbg("TSettings::LogHighScore()");

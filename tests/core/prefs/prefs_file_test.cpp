@@ -3,6 +3,7 @@
 
 #include "common/log_capture.h"
 #include "common/unprivileged.h"
+#include "core/files/replace_file.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,48 @@ TEST_F(PrefsFileTest, SaveReplacesThroughATemporaryFile)
     for (auto& entry : std::filesystem::directory_iterator(mDir))
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"prefs.dat", "prefs.dat.prev"}));
+}
+
+// The changes of one act of the player are one save, made as the outermost batch ends.
+TEST_F(PrefsFileTest, TheSavesAskedForInABatchAreOneSaveAtItsEnd)
+{
+    int saves = 0;
+    SetSaveReport([&](const TSaveOutcome& outcome) {
+        const std::string path = outcome.diskPath.c_str();
+        saves += outcome.saved && path.size() >= 10 && path.compare(path.size() - 10, 10, "/prefs.dat") == 0;
+    });
+    TPrefs prefs(true);
+    {
+        const TOneSave one(prefs.Batch());
+        prefs.SetStr("name", "Ann", 0, true);
+        {
+            const TOneSave inner(prefs.Batch());
+            prefs.SetInt("level", 750, 0, true);
+        }
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(Prefs().empty());
+    }
+    EXPECT_EQ(saves, 1);
+    {
+        TPrefs saved(false);
+        EXPECT_EQ(S(saved.GetStr("name", "", 0)), "Ann");
+        EXPECT_EQ(saved.GetInt("level", 0, 0), 750);
+    }
+    // Nothing asked to be saved: nothing is.
+    {
+        const TOneSave one(prefs.Batch());
+        prefs.SetStr("later", "1", -1, false);
+    }
+    EXPECT_EQ(saves, 1);
+    // A save made inside writes at once, and leaves the end nothing to write.
+    {
+        const TOneSave one(prefs.Batch());
+        prefs.SetStr("k", "v", -1, true);
+        EXPECT_TRUE(prefs.SavePrefs());
+        EXPECT_EQ(saves, 2);
+    }
+    EXPECT_EQ(saves, 2);
+    SetSaveReport(nullptr);
 }
 
 TEST_F(PrefsFileTest, SaveThatFailsHalfWayLeavesTheOldFile)

@@ -1,13 +1,15 @@
 // The program killed (SIGKILL) at random moments while it plays and saves, round after round
 // on one player's folder: every restart finds a save that reads whole, at worst the one
 // before the kill, and continues the game from it. The moments come from a seeded generator
-// (TV_KILL_SEED replays a run).
+// (TV_KILL_SEED replays a run). And killed at each step of making a player: the player is
+// there whole or not at all.
 
 #include "game/demo/demo_hops.h"
 #include "game/demo/demo_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -135,6 +137,61 @@ TEST(DemoKill, EveryRestartFindsAReadableSaveAndGoesOn)
     // A kill in the middle of a save leaves its staged file; the next start clears it away.
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Making a player is one save, whole or not at all: killed just before any of the renames it
+// makes, the program leaves no player, or the whole one (awards key, sound levels, chosen).
+// Without a kill it writes the preferences once.
+TEST(DemoKill, AKillAtAnyRenameOfMakingAPlayerLeavesNoneOrTheWholeOne)
+{
+    const std::string armedAt = "Asking for a name";
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed before rename " + std::to_string(n));
+        ASSERT_LE(n, 20) << "making a player renamed files without end";
+        TDemoRun run(BuildRoot(), std::string(), {}, std::string(),
+                     {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so", "TV_FAULT_ARM_AT=" + armedAt,
+                      "TV_FAULT_RENAMES=1", "TV_FAULT_KILL_AT_RENAME=" + std::to_string(n)});
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+        run.Send(Click(kNewX, kPageButtonY));
+        EnterName(run, "Ann");
+        const std::string created = "Player created: Ann", killed = "Fault: killed before rename";
+        for (int i = 0; i < 100 && run.Log().find(created) == std::string::npos &&
+                        run.Log().find(killed) == std::string::npos;
+             ++i)
+            run.WaitFor(created, 200);
+        const bool wasKilled = run.Log().find(killed) != std::string::npos;
+        ASSERT_TRUE(wasKilled || run.Log().find(created) != std::string::npos) << run.Log();
+        if (!wasKilled) {
+            const std::string prefs = run.Home() + "/share/tessivander/prefs.dat\n";
+            size_t writes = 0;
+            for (size_t at = run.Log().find(armedAt); (at = run.Log().find("Fault: rename ", at)) != std::string::npos;
+                 ++at)
+                writes += run.Log().compare(run.Log().find(" to ", at) + 4, prefs.size(), prefs) == 0;
+            EXPECT_EQ(writes, 1u) << run.Log();
+            run.Signal(SIGTERM);
+        }
+        run.Finish();
+
+        const std::string dump = DumpPrefs(run);
+        const TDumpedSlot shared = ReadDumpedSlot(dump, -1);
+        const TDumpedSlot ann = ReadDumpedSlot(dump, 0);
+        ASSERT_TRUE(shared.whole) << dump;
+        if (ann.values.count("name") == 0) {
+            EXPECT_TRUE(wasKilled) << dump;
+            EXPECT_TRUE(ann.values.empty()) << dump;
+            EXPECT_NE(shared.values.count("curuser") ? shared.values.at("curuser") : "-1", "0") << dump;
+            continue;
+        }
+        EXPECT_EQ(ann.values.at("name"), "Ann") << dump;
+        EXPECT_EQ(ann.values.count("awardkey") ? ann.values.at("awardkey").rfind("profile-", 0) : 1, 0u) << dump;
+        for (const char* level : {"soundlevel", "musiclevel", "voxlevel"})
+            EXPECT_EQ(ann.values.count(level) ? ann.values.at(level) : "", "750") << level << "\n" << dump;
+        EXPECT_EQ(ann.values.count("soundoff") ? ann.values.at("soundoff") : "", "0") << dump;
+        EXPECT_EQ(shared.values.count("curuser") ? shared.values.at("curuser") : "", "0") << dump;
+        if (!wasKilled)
+            break;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The player choice and the name dialog as a player meets them, end to end: pages that hide
 // the menu, Return and Escape (there, on the other pages and in the diary), typing after a
-// click elsewhere in the dialog, a refused name asked for again, and a delete that asks first.
+// click elsewhere in the dialog, a refused name asked for again, a delete that asks first, and
+// the list against a player's habits (a double click, a choice Play keeps, a deleted player).
 
+#include "game/demo/demo_hops.h"
 #include "game/demo/demo_steps.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,11 @@ constexpr int kDialogBottom = 459;
 constexpr int kDeleteX = kPageX + 400;
 constexpr int kDeleteYesY = kDialogButtonY + 50;  // the question stands below the first row
 constexpr int kDiaryButtonX = 400, kDiaryButtonY = 546;
+// The player buttons' first column, and the page's Back; the menu's "Change player" under
+// "Continue".
+constexpr int kPlayerX = kPageX + 170, kFirstPlayerY = kPageY + 104, kPlayerRowStep = 56;
+constexpr int kBackX = kPageX + 85, kBackY = kPageY + 40;
+constexpr int kChangePlayerX = 220, kChangePlayerY = kContinueY + 64;
 
 size_t Count(const std::string& text, const std::string& what, size_t from)
 {
@@ -117,6 +124,89 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     QuitThroughTheDialog(run);
     EXPECT_EQ(run.Log().find("Lua error"), std::string::npos) << run.Log();
     EXPECT_EQ(DumpPrefs(run).find("name = Ann"), std::string::npos) << DumpPrefs(run);
+}
+
+// The prefs' current player, as the dump shows it ("" when none was stored).
+std::string CurrentPlayer(const TDemoRun& run)
+{
+    const TDumpedSlot shared = ReadDumpedSlot(DumpPrefs(run), -1);
+    return shared.values.count("curuser") ? shared.values.at("curuser") : "";
+}
+
+// Two presses on a player's button, handed over together so that no slow frame can part them,
+// until the page takes them as a double click (a screen takes no press in its first frames).
+bool DoubleClick(TDemoRun& run, int x, int y, size_t from)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        run.Send("50 move" + at + "\n250 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
+        if (run.WaitFor("Double click on player", 4000, from))
+            return true;
+    }
+    return false;
+}
+
+// A new game begun after `from` holds its first award's notice; closed, play is left for the menu.
+void LeaveTheNewGame(TDemoRun& run, size_t from)
+{
+    ASSERT_TRUE(run.WaitFor("EarnAward(award_woke_up)", 20000, from)) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(CloseAwardNotice(run, run.Log().find("EarnAward(award_woke_up)", from),
+                                             run.TempDir() + "/award.png"));
+    ASSERT_NO_FATAL_FAILURE(LeavePlayForTheMenu(run));
+}
+
+TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
+{
+    TDemoRun run(BuildRoot());
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+    for (const char* name : {"Ann", "Bo"}) {
+        const size_t mark = run.Log().size();
+        run.Send(Click(kNewX, kPageButtonY));
+        ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
+        EnterName(run, name);
+        ASSERT_TRUE(run.WaitFor(std::string("Player created: ") + name, 20000, mark)) << run.Log();
+    }
+
+    // A double click on a name chooses that player and goes on: here, into a new game.
+    size_t mark = run.Log().size();
+    ASSERT_TRUE(DoubleClick(run, kPlayerX, kFirstPlayerY, mark)) << run.Log();
+    ASSERT_TRUE(run.WaitFor("Starting a new game", 20000, mark)) << run.Log();
+    EXPECT_EQ(CurrentPlayer(run), "0");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheNewGame(run, mark));
+
+    // Bo chosen with "Change player": Play starts Bo's game without asking who plays.
+    mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    run.Send(Click(kPlayerX, kFirstPlayerY + kPlayerRowStep));
+    run.Send(Click(kPlayerOkX, kPageButtonY));
+    ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    EXPECT_EQ(CurrentPlayer(run), "1");
+    mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Starting a new game", mark)) << run.Log();
+    EXPECT_EQ(run.Log().find("Opening layouts/chooseplayer.lua", mark), std::string::npos) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(LeaveTheNewGame(run, mark));
+
+    // Bo deleted, then Back: the list moved on to Ann by itself, but nobody chose her; nobody
+    // plays, and Play asks again.
+    mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    run.Send(Click(kDeleteX, kPageButtonY));
+    ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
+    run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
+    run.Send(Click(kDialogYesX, kDeleteYesY));
+    ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
+    run.Send(Click(kBackX, kBackY));
+    ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    EXPECT_EQ(CurrentPlayer(run), "-1");
+    mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    run.Send("300 key escape");
+    ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    EXPECT_EQ(run.Log().find("Starting a new game", mark), std::string::npos) << run.Log();
+
+    QuitThroughTheDialog(run);
+    EXPECT_EQ(run.Log().find("Lua error"), std::string::npos) << run.Log();
 }
 
 }  // namespace

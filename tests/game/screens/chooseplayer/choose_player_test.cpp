@@ -117,6 +117,9 @@ TEST_F(ChoosePlayerTest, DemoPageListsChoosesCreatesRenamesAndDeletes)
         {"ChangeCurrentUserName('Cy'); SetPlayerChoices()", "Ann,Bo,Cy,", 2},
         {"ChangeCurrentUserName('Cyd'); SetPlayerChoices()", "Ann,Bo,Cyd,", 2},
         {"DeleteUser(0); SetPlayerChoices()", "Bo,Cyd,", 1},
+        // The longest names, of the widest letters.
+        {"CreateNewUser('WWWWWWWWWWWWWWWW'); SetPlayerChoices()", "Bo,Cyd,WWWWWWWWWWWWWWWW,", 2},
+        {"CreateNewUser('MMMMMMMMMMMMMMMM'); SetPlayerChoices()", "Bo,Cyd,WWWWWWWWWWWWWWWW,MMMMMMMMMMMMMMMM,", 3},
     };
     for (const Step& step : steps) {
         EXPECT_EQ(Run(step.code), "nil") << step.code;
@@ -125,7 +128,14 @@ TEST_F(ChoosePlayerTest, DemoPageListsChoosesCreatesRenamesAndDeletes)
             const std::string button = "button" + std::to_string(i);
             if (Shown(button.c_str())) {
                 labels += Label(button.c_str()) + ",";
-                EXPECT_EQ(GetCast<TText>(Find(button.c_str())->GetChildWindow("label", 1))->GetLineCount(), 1);
+                // On one line, clear of the button's rounded ends.
+                TWindow* frame = Find(button.c_str());
+                const auto* label = GetCast<TText>(frame->GetChildWindow("label", 1));
+                EXPECT_EQ(label->GetLineCount(), 1) << Label(button.c_str());
+                TRect text;
+                label->GetTextBounds(&text);
+                EXPECT_GE(label->GetRect().left + text.left, 10) << Label(button.c_str());
+                EXPECT_LE(label->GetRect().left + text.right, frame->GetWindowWidth() - 10) << Label(button.c_str());
             }
         }
         EXPECT_EQ(labels, step.labels) << step.code;

@@ -65,20 +65,24 @@ TEST_F(MainMenuTest, EntriesFollowProfilesAndTheSavedGame)
     {
         int profiles;
         bool saved;
+        bool nobodyPlays;  // the one playing was deleted and no other chosen
         bool welcome, changeplayer, loadGame, resumeGame;
     };
     const Case cases[] = {
-        {0, false, false, false, false, false},
-        {1, false, true, true, false, true},
-        {2, true, true, true, true, true},
+        {0, false, false, false, false, false, false},
+        {1, false, false, true, true, false, true},
+        {2, true, false, true, true, true, true},
+        {2, true, true, false, true, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.profiles);
+        SCOPED_TRACE(std::to_string(c.profiles) + (c.nobodyPlays ? " nobody plays" : ""));
         MakeSettings();
         for (int i = 0; i < c.profiles; ++i)
             settings->CreateNewUser(str::getFormatted("player%d", i));
         if (c.saved)
             SaveAGame();
+        if (c.nobodyPlays)
+            settings->SetCurrentUser(-1);
         ASSERT_NE(BuildMenu(), nullptr);
         EXPECT_EQ(Shown("welcome"), c.welcome);
         EXPECT_EQ(Shown("changeplayer"), c.changeplayer);

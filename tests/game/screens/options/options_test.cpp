@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/files/replace_file.h"
 #include "core/script/message.h"
 #include "game/screens/menu_fixture.h"
 #include "game/screens/options/options.h"
@@ -143,7 +144,13 @@ TEST_F(OptionsTest, SaveVolumesStoresEverySliderForTheCurrentPlayerInThousandths
     Slider("voxlevelslider")->SetValue(1.0f, true);
     Slider("walkspeedslider")->SetValue(0.5f, true);
     Slider("talkspeedslider")->SetValue(0.999f, true);
+    int saves = 0;
+    SetSaveReport([&](const TSaveOutcome& outcome) {
+        saves += outcome.saved && outcome.diskPath.find(".prev") == str::npos;
+    });
     EXPECT_EQ(Run("SaveVolumes()"), "nil");
+    SetSaveReport(nullptr);
+    EXPECT_EQ(saves, 1);  // every slider in one save
     const std::pair<const char*, int> stored[] = {
         {"soundlevel", 456}, {"musiclevel", 0}, {"voxlevel", 1000}, {"walkspeed", 500}, {"talkspeed", 999},
     };

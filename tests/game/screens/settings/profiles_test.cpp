@@ -1,6 +1,7 @@
 #include "settings_fixture.h"
 
 #include "common/unprivileged.h"
+#include "core/files/replace_file.h"
 #include "online/scores/zv_hiscores.h"
 
 #include <sys/stat.h>
@@ -25,30 +26,41 @@ struct Step
 {
     const char* script;
     const char* profiles;
+    const char* saves;  // the files each step writes, in order
 };
 
 TEST_F(Profiles_, CreateChooseRenameDeleteThroughTheScripts)
 {
     TSettings* s = Make();
     EXPECT_EQ(s->GetCurrentUserName(), str(""));  // no users: user 0 is read
+    // One act is one save of each file it changes; a player goes before their awards.
+    std::string saves;
+    SetSaveReport([&](const TSaveOutcome& outcome) {
+        const std::string file = std::filesystem::path(outcome.diskPath.c_str()).filename().string();
+        if (file.find(".prev") == std::string::npos)
+            saves += (saves.empty() ? "" : ",") + file;
+    });
     const Step steps[] = {
-        {"CreateNewUser('ann')", "ann|0"},
-        {"CreateNewUser('bo')", "ann,bo|1"},
-        {"CreateNewUser('cy')", "ann,bo,cy|2"},
-        {"SetCurrentUser(0)", "ann,bo,cy|0"},
-        {"SetCurrentUser(3)", "ann,bo,cy|0"},   // past the last user
-        {"SetCurrentUser(-5)", "ann,bo,cy|0"},  // below "none"
-        {"ChangeCurrentUserName('anna')", "anna,bo,cy|0"},
-        {"DeleteUser(0)", "bo,cy|1"},  // later ones move down; the new last is chosen
-        {"DeleteUser(7)", "bo,cy|1"},
-        {"DeleteUser(1)", "bo|0"},
-        {"SetCurrentUser(-1)", "bo|-1"},
-        {"DeleteUser(0)", "|-1"},  // the only user: none is left current
+        {"CreateNewUser('ann')", "ann|0", "prefs.dat"},
+        {"CreateNewUser('bo')", "ann,bo|1", "prefs.dat"},
+        {"CreateNewUser('cy')", "ann,bo,cy|2", "prefs.dat"},
+        {"SetCurrentUser(0)", "ann,bo,cy|0", "prefs.dat"},
+        {"SetCurrentUser(3)", "ann,bo,cy|0", ""},   // past the last user
+        {"SetCurrentUser(-5)", "ann,bo,cy|0", ""},  // below "none"
+        {"ChangeCurrentUserName('anna')", "anna,bo,cy|0", "prefs.dat"},
+        {"DeleteUser(0)", "bo,cy|1", "prefs.dat,hiscore.dat"},  // later ones move down; the new last is chosen
+        {"DeleteUser(7)", "bo,cy|1", ""},
+        {"DeleteUser(1)", "bo|0", "prefs.dat,hiscore.dat"},
+        {"SetCurrentUser(-1)", "bo|-1", "prefs.dat"},
+        {"DeleteUser(0)", "|-1", "prefs.dat,hiscore.dat"},  // the only user: none is left current
     };
     for (const Step& step : steps) {
+        saves.clear();
         EXPECT_EQ(Run(step.script), "nil") << step.script;
         EXPECT_EQ(Profiles(*s), step.profiles) << step.script;
+        EXPECT_EQ(saves, step.saves) << step.script;
     }
+    SetSaveReport(nullptr);
     EXPECT_EQ(Run("return GetNumUsers()"), "0");
 }
 
@@ -290,14 +302,16 @@ TEST_F(Profiles_, SavedAndReadBack)
 // they are damaged too, what was read before the junk.
 TEST_F(Profiles_, DamagedFileKeepsEveryProfileAndThePlayerIsTold)
 {
+    // The last save made bo, whole: the contents before it hold ann alone.
     const struct
     {
         bool previousDamaged;
         const char* profiles;
         const char* notice;
+        const char* withCy;
     } cases[] = {
-        {false, "ann,bo|0", "prefs_restored_title"},
-        {true, "ann,bo|1", "prefs_damaged_title"},
+        {false, "ann|0", "prefs_restored_title", "ann,cy|1"},
+        {true, "ann,bo|1", "prefs_damaged_title", "ann,bo,cy|2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
@@ -323,7 +337,7 @@ TEST_F(Profiles_, DamagedFileKeepsEveryProfileAndThePlayerIsTold)
         s->CreateNewUser("cy");
         TSettings::DeleteSettings();
         s = Make();
-        EXPECT_EQ(Profiles(*s), "ann,bo,cy|2");
+        EXPECT_EQ(Profiles(*s), c.withCy);
         EXPECT_TRUE(s->GetNotices().Pending().empty());
         TSettings::DeleteSettings();
     }

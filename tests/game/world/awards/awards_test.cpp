@@ -3,6 +3,7 @@
 #include "../lua_run.h"
 #include "../prefs_fixture.h"
 #include "common/log_capture.h"
+#include "core/files/replace_file.h"
 #include "core/platform/platform.h"
 #include "online/scores/zv_hiscores.h"
 
@@ -85,12 +86,18 @@ TEST_F(Awards, EarnedOnceScoresSummedAndKeptAcrossARestart)
             const char* earn;
             int score;
         } steps[] = {{"A", 10}, {"B", 15}, {"A", 15}, {"notlisted", 15}};
+        // The award and its score are kept in one save.
+        int saves = 0;
+        SetSaveReport([&](const TSaveOutcome& outcome) { saves += outcome.saved; });
         for (const auto& s : steps) {
             TLogCapture log;
+            saves = 0;
             gAwardsManager.EarnAward(s.earn);
             EXPECT_NE(log.Text().find("TSettings::LogHighScore()"), std::string::npos);
             EXPECT_EQ(BestScore(*tables), s.score) << s.earn;
+            EXPECT_EQ(saves, 1) << s.earn;
         }
+        SetSaveReport(nullptr);
         EXPECT_EQ(tables->GetNumMedalsEarned(), 3);
         gAwardsManager.SetScoreTables(nullptr);
     }
