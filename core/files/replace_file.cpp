@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -19,14 +20,35 @@
 
 namespace {
 
+// Written by the thread that saves, read from signal handlers and other threads.
 std::atomic<int> gSavesUnderWay{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+std::atomic<int64_t> gSaveBegan{0};  // the outermost save under way
+std::atomic<int64_t> gSavedMs{0};    // in saves that have ended
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free,
+              "read from a signal handler");
+
+int64_t MonotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // Marks the save under way for as long as it lives.
 struct TSaveMark
 {
-    TSaveMark() { gSavesUnderWay.fetch_add(1); }
-    ~TSaveMark() { gSavesUnderWay.fetch_sub(1); }
+    TSaveMark()
+    {
+        if (gSavesUnderWay.load() == 0)
+            gSaveBegan.store(MonotonicMs());
+        gSavesUnderWay.fetch_add(1);
+    }
+    ~TSaveMark()
+    {
+        if (gSavesUnderWay.load() == 1)
+            gSavedMs.fetch_add(MonotonicMs() - gSaveBegan.load());
+        gSavesUnderWay.fetch_sub(1);
+    }
     TSaveMark(const TSaveMark&) = delete;
     TSaveMark& operator=(const TSaveMark&) = delete;
 };
@@ -159,6 +181,16 @@ ESaveProblem Stage(const std::string& path, const void* data, size_t size, size_
 bool SaveUnderWay()
 {
     return gSavesUnderWay.load() != 0;
+}
+
+int64_t SaveTimeMs()
+{
+    // Read in this order, a save that ends meanwhile is counted twice for a moment rather than
+    // missed: another thread then sees the time outside saves as shorter, never longer.
+    const bool underWay = SaveUnderWay();
+    const int64_t began = gSaveBegan.load();
+    const int64_t ended = gSavedMs.load();
+    return underWay ? ended + (MonotonicMs() - began) : ended;
 }
 
 bool ReplaceDiskFiles(const std::vector<TReplacement>& files, std::vector<bool>* replaced)
