@@ -3,6 +3,7 @@
 #include "platform/sdl/gl_context.h"
 
 #include "core/debug/debug_log.h"
+#include "core/files/replace_file.h"
 #include "core/script/script_exit.h"
 #include "core/script/script_interrupt.h"
 #include "platform/sdl/account_home.h"
@@ -99,7 +100,9 @@ str TitleAsUtf8(const str& title)
     return str(out.c_str());
 }
 
-TSdlHost::TSdlHost() : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); })
+TSdlHost::TSdlHost()
+    : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); },
+                  [] { return uint32_t(SaveTimeMs()) + DisplaySetUpMs(); })
 {
     // Closing the one window is the game's close request, not a quit behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -309,6 +312,7 @@ TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned
         *error = "no video system";
         return EGraphicsStep::kPixelFormat;
     }
+    const TDisplaySetUpTime settingUp;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // A 32-bit depth buffer first; most drivers offer 24.
     for (int depth : {32, 24}) {
@@ -353,6 +357,7 @@ void TSdlHost::SetWindowMode(unsigned width, unsigned height, bool fullscreen)
 {
     if (!mWindow)
         return;
+    const TDisplaySetUpTime settingUp;
     mCaptured = false;
     if (!fullscreen)
         LeaveFullScreen(width, height);
@@ -557,6 +562,10 @@ void TSdlHost::ShowMessageBox(const str& title, const str& text)
     WriteDbg("Message box for the player: %s: %s", title.c_str(), text.c_str());
     if (mTestInput)
         return;
+    if (DisplayGone()) {
+        WriteDbg("The message box is not shown: the display went away");
+        return;
+    }
     // Needs no window and no video system: SDL makes its own box where it can.
     const str shownTitle = TitleAsUtf8(title);
     // The box does not wrap lines of its own: a long one runs off the screen.

@@ -56,7 +56,8 @@ public:
     void WarpMouseToWindowCenter() override;
     bool FolderTakenByAnother(const str& lockPath) override;
     str AccountHome() override;
-    // Logged in every case; under test input not shown, as no one is there to close it.
+    // Logged in every case; under test input, or once the display went away, not shown, as no
+    // one is there to close it.
     void ShowMessageBox(const str& title, const str& text) override;
 
 private:

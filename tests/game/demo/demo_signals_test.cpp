@@ -63,7 +63,8 @@ std::vector<std::string> SlowSaveWithSignal(const std::string& armedAt, int ms)
 
 // The save the signal met, whose sync takes longer than the main thread's span to take the
 // signal (2.5 s), finishes before the game ends: a new player's, and the last one of the
-// player's quit already under way. Nothing is left half saved.
+// player's quit already under way. Nothing is left half saved, and the time of the save is
+// nobody's hold: no script is stopped and nothing is told to the player.
 TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
 {
     for (const char* armedAt : {"Asking for a name", "Quit dialog answered"}) {
@@ -84,6 +85,8 @@ TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
         }
         EXPECT_NE(run.Log().find("Fault: a signal as a save's sync begins"), std::string::npos) << run.Log();
         EXPECT_EQ(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("it held the main thread"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("Error reported to the player"), std::string::npos) << run.Log();
         for (const auto& entry : std::filesystem::directory_iterator(run.Home() + "/share/tessivander"))
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
         const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(run), 0);

@@ -139,10 +139,13 @@ TEST_F(SdlHost, ATerminationSignalQuitsWithoutAsking)
 TEST_F(SdlHost, AScriptThatHoldsTheMainThreadStopsWhenTheWindowIsClosed)
 {
     Open(640, 480);
+    // The hold is counted from the loop's last turn, which comes after this.
+    const auto start = std::chrono::steady_clock::now();
+    TEvent turn;
+    mData->GetEvent(&turn);
     PushWindowClose();
     TScript script;
     testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_NE(script.DoLuaString("spins = 0\nwhile true do spins = spins + 1 end"), 0);
     const auto held = std::chrono::steady_clock::now() - start;
     const std::string log = testing::internal::GetCapturedStderr();
