@@ -116,6 +116,11 @@ TSdlHost::TSdlHost()
     mHoldAlarm = std::make_unique<THoldAlarm>();
     mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
     SetScriptInterruptCheck([this] { return mCloseWatch.ShouldStopScript(); });
+    // The alarm is pushed back first, so it cannot fire while the hooks come off.
+    SetScriptHoldEnd([this] {
+        mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
+        mCloseWatch.MainLoopTurned();
+    });
     mMissingDisplay = NoDisplay(started == 0).c_str();
     if (started != 0) {
         WriteDbg("SDL video could not start: %s", SDL_GetError());
@@ -133,6 +138,7 @@ TSdlHost::TSdlHost()
 TSdlHost::~TSdlHost()
 {
     SetScriptInterruptCheck(nullptr);
+    SetScriptHoldEnd(nullptr);
     mHoldAlarm.reset();
     DisarmScriptInterrupt();
     ClearScriptQuitRequest();
@@ -155,10 +161,7 @@ TSdlHost::~TSdlHost()
 
 TPlatformHost::EWait TSdlHost::WaitEvent(TSystemEvent* out, unsigned timeoutMs)
 {
-    // The alarm is pushed back first, so it cannot fire while the hooks come off.
-    mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
-    mCloseWatch.MainLoopTurned();
-    DisarmScriptInterrupt();
+    EndScriptHold();
     if (TakeEndRequest(out))
         return EWait::kReceived;
     if (mPending.empty() && mReady && mTestInput)
