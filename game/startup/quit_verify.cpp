@@ -1,8 +1,8 @@
 #include "game/startup/quit_verify.h"
 
 #include "core/files/file.h"
-#include "core/platform/platform.h"
 #include "core/lua/lib_support.h"
+#include "core/platform/platform.h"
 #include "core/script/message.h"
 #include "core/script/script_code.h"
 #include "core/script/script_interrupt.h"

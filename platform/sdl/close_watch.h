@@ -19,8 +19,7 @@ public:
 
     // `now` is a millisecond clock; `closePending` tells whether a close or quit request waits;
     // `notHeld` counts the milliseconds spent in calls that no script holds the thread in.
-    TCloseWatch(std::function<uint32_t()> now, std::function<bool()> closePending,
-                std::function<uint32_t()> notHeld);
+    TCloseWatch(std::function<uint32_t()> now, std::function<bool()> closePending, std::function<uint32_t()> notHeld);
 
     // The main loop asked for an event: whatever runs from here on starts a new hold.
     void MainLoopTurned();

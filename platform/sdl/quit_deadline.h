@@ -8,9 +8,9 @@
 #include <ctime>
 
 // A save under way is let finish within these, so that what the player did is kept.
-constexpr int64_t kQuitAnswerLimitMs = 2500;   // for the main thread to take the request
-constexpr int64_t kQuitEndLimitMs = 10000;     // from the first signal to the end, whatever runs
-constexpr int64_t kQuitSecondLimitMs = 2500;   // from a second signal of the same kind to the end
+constexpr int64_t kQuitAnswerLimitMs = 2500;  // for the main thread to take the request
+constexpr int64_t kQuitEndLimitMs = 10000;    // from the first signal to the end, whatever runs
+constexpr int64_t kQuitSecondLimitMs = 2500;  // from a second signal of the same kind to the end
 
 struct TQuitTimes
 {
@@ -24,10 +24,10 @@ struct TQuitTimes
 enum class EQuitEnd
 {
     kNotYet,
-    kDefaultWay,     // a second signal and no save under way: the signal's default way
-    kNotTaken,       // the main thread, held in one long call, did not take the request
-    kNotEnded,       // the game's quit did not end in time
-    kSaveCutShort,   // the time ran out during a save: the files stay as they were before it
+    kDefaultWay,       // a second signal and no save under way: the signal's default way
+    kNotTaken,         // the main thread, held in one long call, did not take the request
+    kNotEnded,         // the game's quit did not end in time
+    kSaveCutShort,     // the time ran out during a save: the files stay as they were before it
     kSaveCutBySecond,  // the same, cut by a second signal
 };
 

@@ -102,7 +102,7 @@ str TitleAsUtf8(const str& title)
 
 TSdlHost::TSdlHost()
     : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); },
-                  [] { return uint32_t(SaveTimeMs()) + DisplaySetUpMs(); })
+                  [this] { return uint32_t(SaveTimeMs() + mSleptMs) + DisplaySetUpMs(); })
 {
     // Closing the one window is the game's close request, not a quit behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -303,7 +303,9 @@ TPoint TSdlHost::MousePosition()
 
 void TSdlHost::Sleep(unsigned ms)
 {
+    const uint64_t from = SDL_GetTicks64();
     SDL_Delay(ms);
+    mSleptMs += SDL_GetTicks64() - from;
 }
 
 TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned height, const str& title, str* error)

@@ -155,6 +155,23 @@ TEST_F(SdlHost, AScriptThatHoldsTheMainThreadStopsWhenTheWindowIsClosed)
     EXPECT_EQ(Next().type, TEvent::kCloseRequest);
 }
 
+// The program's own wait between events (it sleeps in the background) is no script's hold: a
+// script that runs after it, while the close box waits, runs to its end.
+TEST_F(SdlHost, ASleepBetweenEventsIsNoScriptsHold)
+{
+    Open(640, 480);
+    TScript script;
+    TEvent turn;
+    mData->GetEvent(&turn);
+    mHost->Sleep(TCloseWatch::kHoldLimitMs + 200);
+    PushWindowClose();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script.DoLuaString("spins = 0\nfor i = 1, 10000 do spins = i end"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("stopped at line"), std::string::npos) << log;
+    EXPECT_EQ(Next().type, TEvent::kCloseRequest);
+}
+
 TEST_F(SdlHost, InjectedKeyAndClickComeOutInOrder)
 {
     Open(640, 480);
