@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -19,16 +20,56 @@
 
 namespace {
 
-std::atomic<int> gSavesUnderWay{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+// Written by the thread that saves, read from signal handlers and other threads.
+std::atomic<int> gSavesUnderWay{0};  // replacements whose files are not all renamed yet
+std::atomic<int> gSaving{0};         // replacements running, their folders' syncs included
+std::atomic<int64_t> gSaveBegan{0};  // the outermost one running
+std::atomic<int64_t> gSavedMs{0};    // in replacements that have ended
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free,
+              "read from a signal handler");
 
-// Marks the save under way for as long as it lives.
+int64_t MonotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Counts the time of the replacement for as long as it lives.
+struct TSaveTime
+{
+    TSaveTime()
+    {
+        if (gSaving.load() == 0)
+            gSaveBegan.store(MonotonicMs());
+        gSaving.fetch_add(1);
+    }
+    ~TSaveTime()
+    {
+        if (gSaving.load() == 1)
+            gSavedMs.fetch_add(MonotonicMs() - gSaveBegan.load());
+        gSaving.fetch_sub(1);
+    }
+    TSaveTime(const TSaveTime&) = delete;
+    TSaveTime& operator=(const TSaveTime&) = delete;
+};
+
+// Marks the save under way until its last rename, or until it gives up.
 struct TSaveMark
 {
     TSaveMark() { gSavesUnderWay.fetch_add(1); }
-    ~TSaveMark() { gSavesUnderWay.fetch_sub(1); }
+    ~TSaveMark() { End(); }
+    void End()
+    {
+        if (!mEnded)
+            gSavesUnderWay.fetch_sub(1);
+        mEnded = true;
+    }
     TSaveMark(const TSaveMark&) = delete;
     TSaveMark& operator=(const TSaveMark&) = delete;
+
+private:
+    bool mEnded = false;
 };
 
 TSaveReport& SaveReport()
@@ -161,9 +202,20 @@ bool SaveUnderWay()
     return gSavesUnderWay.load() != 0;
 }
 
+int64_t SaveTimeMs()
+{
+    // Read in this order, a save that ends meanwhile is counted twice for a moment rather than
+    // missed: another thread then sees the time outside saves as shorter, never longer.
+    const bool running = gSaving.load() != 0;
+    const int64_t began = gSaveBegan.load();
+    const int64_t ended = gSavedMs.load();
+    return running ? ended + (MonotonicMs() - began) : ended;
+}
+
 bool ReplaceDiskFiles(const std::vector<TReplacement>& files, std::vector<bool>* replaced)
 {
-    const TSaveMark mark;
+    const TSaveTime time;
+    TSaveMark mark;
     std::vector<bool> done(files.size(), false);
     std::vector<ESaveProblem> problems(files.size(), ESaveProblem::kNone);
     std::vector<TStaged> staged;
@@ -200,6 +252,7 @@ bool ReplaceDiskFiles(const std::vector<TReplacement>& files, std::vector<bool>*
         return false;
     }
     // Renamed is saved, for the player: a folder that will not sync is only logged.
+    mark.End();
     Report(files, done, problems, files.size(), replaced);
     for (const TStaged& s : staged) {
         int error = 0;

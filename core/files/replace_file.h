@@ -6,6 +6,7 @@
 #include "core/text/str.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -30,8 +31,12 @@ struct TReplacement
 bool ReplaceDiskFiles(const std::vector<TReplacement>& files, std::vector<bool>* replaced = nullptr);
 
 // Whether a replacement is between its first temporary file and its last rename: what ends the
-// program early waits for it. Safe to ask from a signal handler.
+// program early waits for it. Safe to ask from a signal handler or another thread.
 bool SaveUnderWay();
+// The milliseconds of the monotonic clock spent in replacements so far, their folders' syncs
+// and the one running included: time the main thread spends on the disk, not in the code that
+// asked for the save. Safe to ask from a signal handler or another thread.
+int64_t SaveTimeMs();
 
 // `name` is a logical file name ("user:prefs.dat"); missing folders are created.
 bool ReplaceFileContents(const str& name, const void* data, size_t size);

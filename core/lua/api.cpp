@@ -684,6 +684,10 @@ LUA_API int lua_isyielded(lua_State* L) { return L->suspended != 0 && L->ci != L
 
 LUA_API int lua_diedinerror(lua_State* L) { return L->errored != 0; }
 
+LUA_API lua_State* lua_runningthread(lua_State* L) {
+  return L->g->running.load(std::memory_order_relaxed);
+}
+
 LUA_API const lua_WChar* lua_towstring(lua_State* L, int idx) {
   TValue* o = index2adrOrNull(L, idx);
   if (o == nullptr) return nullptr;

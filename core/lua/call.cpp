@@ -267,6 +267,11 @@ int resumeThread(lua_State* L, int nargs) {
   ++g->cdepth;
   L->baseCcalls = ++L->nCcalls;
   L->errfunc = 0;
+  struct Running {
+    GlobalState* g;
+    lua_State* outer;
+    ~Running() { g->running.store(outer, std::memory_order_relaxed); }
+  } running{g, g->running.exchange(L, std::memory_order_relaxed)};
   int status = 0;
   int oldprotect = g->nprotect++;
   try {

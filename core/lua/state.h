@@ -4,6 +4,7 @@
 #include "core/lua/mem_pool.h"
 #include "core/lua/object.h"
 
+#include <atomic>
 #include <string>
 
 namespace luai {
@@ -56,6 +57,8 @@ struct GlobalState {
   int nprotect = 0;  // active protected calls; an error outside all of them is fatal
   TValue registry;
   lua_State* mainthread = nullptr;
+  // The innermost thread being resumed (null: none); read from signal handlers (lua.h).
+  std::atomic<lua_State*> running{nullptr};
   lua_CFunction panic = nullptr;
   lua_CFunction exitf = nullptr;  // os.exit's stand-in (lua_atexit)
   TString* tmname[TM_N];

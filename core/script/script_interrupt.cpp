@@ -25,6 +25,12 @@ TScriptInterruptCheck& Check()
     return check;
 }
 
+std::function<void()>& HoldEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
 // The first stop's message for each state stopped since the interrupt was armed. A script that
 // catches the error (pcall round a helper it reads) meets it again in its own code, and the
 // log must still name where it was running, not the line of the pcall.
@@ -66,6 +72,11 @@ void Hook(lua_State* L, int count)
 
 void InterruptHook(lua_State* L, lua_Debug* ar)
 {
+    // A coroutine hooked while it ran, or made by a hooked one, outlives the arming.
+    if (!gArmed.load(std::memory_order_relaxed)) {
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
     const TScriptInterruptCheck& check = Check();
     if (!check || !check()) {
         if (lua_gethookcount(L) != kScriptInterruptInterval)
@@ -136,9 +147,14 @@ void ArmScriptInterrupt()
     gArmed.store(true, std::memory_order_relaxed);
     // The next instruction asks: the platform arms at a steady rate in time, and one
     // instruction may take long (a call that builds a large string).
-    for (std::atomic<lua_State*>& s : gStates)
-        if (lua_State* L = s.load(std::memory_order_relaxed))
+    for (std::atomic<lua_State*>& s : gStates) {
+        if (lua_State* L = s.load(std::memory_order_relaxed)) {
             Hook(L, 1);
+            // A coroutine nobody registered (coroutine.create in a script) is alive while it runs.
+            if (lua_State* running = lua_runningthread(L))
+                Hook(running, 1);
+        }
+    }
 }
 
 void DisarmScriptInterrupt()
@@ -154,4 +170,21 @@ void DisarmScriptInterrupt()
 bool IsScriptInterruptArmed()
 {
     return gArmed.load(std::memory_order_relaxed);
+}
+
+void SetScriptHoldEnd(std::function<void()> end)
+{
+    HoldEnd() = std::move(end);
+}
+
+void EndScriptHold()
+{
+    if (HoldEnd())
+        HoldEnd()();
+    DisarmScriptInterrupt();
+}
+
+bool WasStoppedForHolding(lua_State* L)
+{
+    return std::any_of(Stops().begin(), Stops().end(), [L](const TStop& s) { return s.L == L; });
 }

@@ -6,6 +6,7 @@
 #include "core/script/script_interrupt.h"
 #include "game/script/df_log.h"
 #include "ui/script/window_script.h"
+#include "ui/window/dialog.h"
 #include "ui/window/message_types.h"
 #include "ui/window/modal_window.h"
 #include "ui/window/window_manager.h"
@@ -116,13 +117,18 @@ void TInterfaceRun::Tell(const str& file, const str& words, bool ending)
     TWindowManager* wm = mPlatform ? mPlatform->GetWindowManager() : nullptr;
     if (wm && TFile::Exists(kErrorDialog)) {
         const str name = str::getFormatted("interface_error%d", ++mDialogs);
-        wm->DisplayDialog(kErrorDialog, str("#") + words, str("#") + file, name);
-        if (ending)
-            mEndingDialog = name;
-        return;
-    }
-    if (mPlatform)
+        const TDialog* dialog = wm->DisplayDialog(kErrorDialog, str("#") + words, str("#") + file, name);
+        // A dialog whose script made no window (stopped as the program is asked to close, say)
+        // closes itself at once: nobody saw its words, and nobody will close them.
+        if (dialog && !dialog->GetChildren().empty()) {
+            if (ending)
+                mEndingDialog = name;
+            return;
+        }
+        LOGIT("The words on %s could not be shown%s\n", name.c_str(), ending ? "; the game ends" : "");
+    } else if (mPlatform) {
         mPlatform->ShowMessageBox(file, words);
+    }
     if (ending && wm && !mQuitPosted) {
         mQuitPosted = true;
         wm->PostWindowMessage(new TMessage(kQuitNow, "quit", nullptr));

@@ -1,9 +1,11 @@
 #include "game/startup/quit_verify.h"
 
 #include "core/files/file.h"
+#include "core/lua/lib_support.h"
 #include "core/platform/platform.h"
 #include "core/script/message.h"
 #include "core/script/script_code.h"
+#include "core/script/script_interrupt.h"
 #include "game/script/df_log.h"
 #include "lauxlib.h"
 #include "lua.h"
@@ -20,23 +22,18 @@ constexpr const char* kQuitVerifyScript = "scripts/quitverify.lua";
 constexpr const char* kKeepPlaying = "keep playing";
 constexpr const char* kRequestQuitGlobal = "RequestQuit";
 
-// Given the coroutine follower and its creator, gives function(load, decide), which gives the
-// guard: it runs the quit chunk (from load) in a coroutine of its own, driven by the waits of
-// the coroutine that runs the guard, so that the chunk may wait for its question and an error
-// in it ends only the chunk; decide then rules on how the chunk ended. A request made while a
-// question is open has no question of its own.
+// Given the coroutine follower and its creator, gives function(load, decide, resume), which
+// gives the guard: it runs the quit chunk (from load) in a coroutine of its own, driven (by
+// resume) by the waits of the coroutine that runs the guard, so that the chunk may wait for its
+// question and an error in it ends only the chunk; decide then rules on how the chunk ended.
 const char kGuardSource[] =
-    "return function(follow, create) return function(load, decide)\n"
-    "local asking = false\n"
+    "return function(follow, create) return function(load, decide, resume)\n"
     "return function()\n"
-    "  if asking then return decide(false, 'is asking already') end\n"
     "  local chunk, problem = load()\n"
     "  if not chunk then return decide(false, problem) end\n"
-    "  asking = true\n"
     "  local t = create(chunk)\n"
-    "  local ok, got = coroutine.resume(t)\n"
-    "  if ok then ok, got = follow(t, got) end\n"
-    "  asking = false\n"
+    "  local ok, got = resume(t)\n"
+    "  if ok then ok, got = follow(t, got, resume) end\n"
     "  if not ok then return decide(false, 'failed: ' .. tostring(got)) end\n"
     "  return decide(true, got)\n"
     "end\n"
@@ -44,10 +41,34 @@ const char kGuardSource[] =
 
 // The guard's key in the registry: one guard per state, whatever a script does to the global.
 const char kGuardKey = 0;
+// The key of the state's flag: the quit chunk has started and not ended.
+const char kAskingKey = 0;
 
-// () -> the quit chunk, or nil and what is wrong with it.
+bool IsAsking(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kAskingKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool asking = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return asking;
+}
+
+void SetAsking(lua_State* L, bool asking)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kAskingKey));
+    lua_pushboolean(L, asking);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// () -> the quit chunk, or nil and what is wrong with it. A request made while the question
+// is open has no question of its own.
 int LoadQuitScript(lua_State* L)
 {
+    if (IsAsking(L)) {
+        lua_pushnil(L);
+        lua_pushstring(L, "is asking already");
+        return 2;
+    }
     if (!TFile::Exists(kQuitVerifyScript)) {
         lua_pushnil(L);
         lua_pushstring(L, "is missing");
@@ -55,8 +76,10 @@ int LoadQuitScript(lua_State* L)
     }
     str error;
     auto code = TScriptCode::Get(kQuitVerifyScript, TScript::mLuaPath, &error);
-    if (code && luaL_loadbuffer(L, code->GetData(), code->GetLength(), kQuitVerifyScript) == 0)
+    if (code && luaL_loadbuffer(L, code->GetData(), code->GetLength(), kQuitVerifyScript) == 0) {
+        SetAsking(L, true);
         return 1;
+    }
     const str why = str("did not start: ") + (code ? str(lua_tostring(L, -1)) : error);
     lua_pushnil(L);
     lua_pushstring(L, why.c_str());
@@ -87,6 +110,7 @@ void Leave(lua_State* L)
 // answer "keep playing" keeps it.
 int DecideQuit(lua_State* L)
 {
+    SetAsking(L, false);
     const bool ended = lua_toboolean(L, 1) != 0;
     const char* got = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
     if (ended && got && std::string_view(got) == kKeepPlaying) {
@@ -100,6 +124,23 @@ int DecideQuit(lua_State* L)
     Leave(L);
     lua_pushboolean(L, 1);
     return 1;
+}
+
+// (t, ...) -> as coroutine.resume. A quit chunk stopped for holding the main thread has
+// unwound to here, where the guard answers the request it was stopped for by leaving: the hold
+// is over, or the guard and the game in play kept on the way out would be stopped in turn.
+int ResumeQuitScript(lua_State* L)
+{
+    lua_State* t = lua_tothread(L, 1);
+    luaL_argcheck(L, t != nullptr, 1, "coroutine expected");
+    const int results = tv_lua::ResumeCoroutine(L, t, lua_gettop(L) - 1);
+    if (results < 0 && WasStoppedForHolding(t))
+        EndScriptHold();
+    // Below the results, or the error message.
+    const int values = results < 0 ? 1 : results;
+    lua_pushboolean(L, results >= 0);
+    lua_insert(L, -(values + 1));
+    return values + 1;
 }
 
 // Pushes the state's guard, made at its first use; false (logged, nothing pushed) when it
@@ -118,7 +159,8 @@ bool PushQuitGuard(lua_State* L)
     }
     lua_pushcfunction(L, LoadQuitScript);
     lua_pushcfunction(L, DecideQuit);
-    if (lua_pcall(L, 2, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+    lua_pushcfunction(L, ResumeQuitScript);
+    if (lua_pcall(L, 3, 1, 0) != 0 || !lua_isfunction(L, -1)) {
         LOGIT("The quit guard was not made: %s\n", lua_tostring(L, -1));
         lua_pop(L, 1);
         return false;
@@ -147,6 +189,12 @@ bool AskWhetherToQuit(TWindowScriptBase* script)
         return false;
     }
     lua_State* L = script->GetState();
+    // The question may wait for ever, yielding or not: this request is not handed to it.
+    if (IsAsking(L)) {
+        LOGIT("The quit script %s is asking already; quitting\n", kQuitVerifyScript);
+        Leave(L);
+        return true;
+    }
     const int height = lua_gettop(L);
     if (!PushQuitGuard(L)) {
         LOGIT("The quit script %s cannot be run; quitting\n", kQuitVerifyScript);

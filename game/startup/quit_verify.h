@@ -4,7 +4,8 @@
 // for its dialog) and returns that text to keep the game. Missing, not compiling, failing, or
 // ending with anything else, it has not answered, and the game leaves: the interface's
 // KeepTheGameInPlay, when it has one, keeps the game in play, and the quit goes out. So does a
-// request made while the question is open.
+// request made while the question is open, whatever the script does meanwhile: one that holds
+// the main thread is stopped when that request comes.
 //   services.closeRequest = [platform] { VerifyQuit(platform); };
 //   BindQuitRequest(L);   // scripts: if RequestQuit() then (leaving) end
 

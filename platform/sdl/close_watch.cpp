@@ -2,14 +2,17 @@
 
 #include <utility>
 
-TCloseWatch::TCloseWatch(std::function<uint32_t()> now, std::function<bool()> closePending)
-    : mNow(std::move(now)), mClosePending(std::move(closePending)), mLastTurn(mNow())
+TCloseWatch::TCloseWatch(std::function<uint32_t()> now, std::function<bool()> closePending,
+                         std::function<uint32_t()> notHeld)
+    : mNow(std::move(now)), mClosePending(std::move(closePending)), mNotHeld(std::move(notHeld))
 {
+    MainLoopTurned();
 }
 
 void TCloseWatch::MainLoopTurned()
 {
     mLastTurn = mNow();
+    mNotHeldAtTurn = mNotHeld();
     mLooked = false;
     mAnswer = false;
 }
@@ -17,7 +20,8 @@ void TCloseWatch::MainLoopTurned()
 bool TCloseWatch::ShouldStopScript()
 {
     const uint32_t now = mNow();
-    if (now - mLastTurn < kHoldLimitMs)
+    const uint32_t since = now - mLastTurn, notHeld = mNotHeld() - mNotHeldAtTurn;
+    if (since < notHeld || since - notHeld < kHoldLimitMs)
         return false;
     if (!mLooked || now - mLastLook >= kLookIntervalMs) {
         mLooked = true;

@@ -1,40 +1,39 @@
 #include "platform/sdl/quit_signals.h"
 
+#include "core/debug/debug_log.h"
 #include "core/files/replace_file.h"
 #include "core/script/script_interrupt.h"
+#include "platform/sdl/quit_deadline.h"
 
 #include <atomic>
-#include <ctime>
+#include <cstring>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 // One bit per kind of quit signal that arrived.
 std::atomic<int> gArrived{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the flag is set from a signal handler");
-// The main thread has taken a request into the game's quit path: no deadline runs any more.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free,
+              "the flags are set from a signal handler");
+// The main thread has taken a request into the game's quit path.
 std::atomic<bool> gTaken{false};
-// A second signal of one kind: it ends the process its default way once no save is under way.
-std::atomic<int> gEndBy{0};
-// The deadline passed while the main thread was saving.
-std::atomic<bool> gWaitedForSave{false};
+// The first signal (-1: none yet), and the time spent in saves by then.
+std::atomic<int64_t> gFirstAt{-1};
+std::atomic<int64_t> gSavedAtFirst{0};
+// A second signal of a kind that came before, and when it came.
+std::atomic<int> gSecond{0};
+std::atomic<int64_t> gSecondAt{-1};
+std::atomic<bool> gStopWatch{false};
+pid_t gMainThread = 0;
 
-timer_t gDeadline;
-std::atomic<bool> gHasDeadline{false};
+// How often the watch judges the times, and takes the signals nobody else could.
+constexpr long kWatchTickMs = 100;
 
-// How often a deadline that has passed looks again whether the save under way is done.
-constexpr unsigned kSaveLookMs = 50;
-
-// A real-time signal nothing else here uses.
-int DeadlineSignal()
+// Stops the watch; only ever sent to its thread, which blocks it.
+int StopSignal()
 {
     return SIGRTMIN + 4;
-}
-
-void SetDeadline(unsigned ms)
-{
-    const itimerspec when = {{0, 0}, {time_t(ms / 1000), long(ms % 1000) * 1000000L}};
-    timer_settime(gDeadline, 0, &when, nullptr);
 }
 
 int Bit(int sig)
@@ -45,71 +44,123 @@ int Bit(int sig)
     return 0;
 }
 
-void EndTheDefaultWay(int sig)
+sigset_t QuitSignalSet()
 {
-    signal(sig, SIG_DFL);
-    raise(sig);
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : TQuitSignals::kSignals)
+        sigaddset(&set, sig);
+    return set;
 }
 
-// Runs on the main thread, the only one that saves: a save it interrupted is let finish, and
-// the main thread, which was saving rather than held, then has the whole span again to take
-// the request.
-void OnDeadline(int)
+void Say(const char* line, size_t length)
 {
-    if (SaveUnderWay()) {
-        gWaitedForSave.store(true);
-        SetDeadline(kSaveLookMs);
-        return;
-    }
-    if (const int sig = gEndBy.load())
-        EndTheDefaultWay(sig);
-    if (gWaitedForSave.exchange(false)) {
-        SetDeadline(TQuitSignals::kAnswerLimitMs);
-        return;
-    }
-    static const char kLine[] =
-        "The game did not take the quit signal in time (held in one long call); it ends now.\n";
-    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    const ssize_t written = write(STDERR_FILENO, line, length);
     (void)written;
-    _exit(0);
+}
+
+// From a handler, where the signal is blocked until it returns, or from the watch, which
+// blocks every signal: either way it comes through as soon as it is let.
+[[noreturn]] void EndTheDefaultWay(int sig)
+{
+    signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+// From the handler, on whichever thread the system chose, or from the watch.
+void Take(int sig)
+{
+    const int before = gArrived.fetch_or(Bit(sig));
+    if (before & Bit(sig)) {
+        // The clean exit itself seems to hang. A save under way is let finish, within bounds.
+        if (!SaveUnderWay())
+            EndTheDefaultWay(sig);
+        gSecondAt.store(QuitClockMs());
+        gSecond.store(sig);
+    } else if (before == 0) {
+        gSavedAtFirst.store(SaveTimeMs());
+        gFirstAt.store(QuitClockMs());
+    }
+    // A script that holds the main thread asks at once whether it must stop, not only when the
+    // hold alarm comes round. The hooks are only ever set on the thread that runs the scripts.
+    if (gettid() == gMainThread)
+        ArmScriptInterrupt();
 }
 
 void OnQuitSignal(int sig)
 {
-    const int before = gArrived.fetch_or(Bit(sig));
-    if (before & Bit(sig)) {
-        // The clean exit itself seems to hang: the deadline's handler ends the process, as it
-        // knows whether a save is under way.
-        gEndBy.store(sig);
-        if (gHasDeadline.load())
-            SetDeadline(1);
-        else
-            EndTheDefaultWay(sig);
-    } else if (before == 0 && !gTaken.load() && gHasDeadline.load()) {
-        // Only the first request starts the deadline; a later one must not push it back.
-        SetDeadline(TQuitSignals::kAnswerLimitMs);
+    Take(sig);
+}
+
+const char* EndLine(EQuitEnd end)
+{
+    switch (end) {
+    case EQuitEnd::kNotTaken:
+        return "The game did not take the quit signal in time (held in one long call); it ends now.\n";
+    case EQuitEnd::kNotEnded: return "The game did not end within 10 seconds of the quit signal; it ends now.\n";
+    case EQuitEnd::kSaveCutShort:
+        return "The game ends with a save unfinished, as the quit signal's time ran out: the saved files are as "
+               "they were before that save.\n";
+    case EQuitEnd::kSaveCutBySecond:
+        return "The game ends with a save unfinished, as a second quit signal came: the saved files are as they "
+               "were before that save.\n";
+    default: return "";
     }
-    // A script that holds the main thread asks at once whether it must stop, not only when the
-    // hold alarm comes round.
-    ArmScriptInterrupt();
+}
+
+// On the watch: the main thread may hold the standard error stream's lock, so the line is
+// written past it.
+[[noreturn]] void End(EQuitEnd end)
+{
+    if (end == EQuitEnd::kDefaultWay)
+        EndTheDefaultWay(gSecond.load());
+    const char* line = EndLine(end);
+    Say(line, strlen(line));
+    _exit(end == EQuitEnd::kSaveCutShort || end == EQuitEnd::kSaveCutBySecond ? 1 : 0);
+}
+
+TQuitTimes Times()
+{
+    TQuitTimes times;
+    times.firstAt = gFirstAt.load();
+    times.secondAt = gSecond.load() ? gSecondAt.load() : -1;
+    times.taken = gTaken.load();
+    times.saving = SaveUnderWay();
+    times.savingMs = SaveTimeMs() - gSavedAtFirst.load();
+    return times;
+}
+
+// Blocks every signal. Takes the quit signals that reach no handler, which the system leaves
+// pending for the process when the thread it chose cannot run (stuck in the kernel), and ends
+// the process once a bound has passed.
+void Watch()
+{
+    sigset_t taken = QuitSignalSet();
+    sigaddset(&taken, StopSignal());
+    const timespec tick = {0, kWatchTickMs * 1000000L};
+    while (!gStopWatch.load()) {
+        siginfo_t info;
+        const int sig = sigtimedwait(&taken, &info, &tick);
+        if (gStopWatch.load())
+            return;
+        if (sig > 0 && Bit(sig))
+            Take(sig);
+        const EQuitEnd end = JudgeQuit(Times(), QuitClockMs());
+        if (end != EQuitEnd::kNotYet)
+            End(end);
+    }
 }
 
 }  // namespace
 
 TQuitSignals::TQuitSignals()
 {
-    struct sigaction deadline = {};
-    deadline.sa_handler = &OnDeadline;
-    sigemptyset(&deadline.sa_mask);
-    deadline.sa_flags = SA_RESTART;
-    struct sigevent event = {};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = DeadlineSignal();
-    event._sigev_un._tid = gettid();  // glibc names no accessor for the thread id
-    if (sigaction(DeadlineSignal(), &deadline, nullptr) == 0 &&
-        timer_create(CLOCK_MONOTONIC, &event, &gDeadline) == 0)
-        gHasDeadline.store(true);
-
+    gMainThread = gettid();
     struct sigaction action = {};
     action.sa_handler = &OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -117,19 +168,34 @@ TQuitSignals::TQuitSignals()
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &action, &mPrevious[i]);
+
+    // The watch starts with every signal blocked; this thread's own are put back at once.
+    sigset_t all, own;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &own);
+    try {
+        mWatch = std::thread(&Watch);
+    } catch (const std::system_error& e) {
+        WriteDbg("No watch over the quit signals (%s): a quit that hangs is not ended", e.what());
+    }
+    pthread_sigmask(SIG_SETMASK, &own, nullptr);
 }
 
 TQuitSignals::~TQuitSignals()
 {
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &mPrevious[i], nullptr);
-    if (gHasDeadline.exchange(false))
-        timer_delete(gDeadline);
-    signal(DeadlineSignal(), SIG_IGN);
+    gStopWatch.store(true);
+    if (mWatch.joinable()) {
+        pthread_kill(mWatch.native_handle(), StopSignal());
+        mWatch.join();
+    }
+    gStopWatch.store(false);
     gArrived.store(0);
     gTaken.store(false);
-    gEndBy.store(0);
-    gWaitedForSave.store(false);
+    gFirstAt.store(-1);
+    gSecond.store(0);
+    gSecondAt.store(-1);
 }
 
 bool TQuitSignals::Arrived()
@@ -140,6 +206,4 @@ bool TQuitSignals::Arrived()
 void TQuitSignals::Taken()
 {
     gTaken.store(true);
-    if (gHasDeadline.load() && gEndBy.load() == 0)
-        SetDeadline(0);
 }

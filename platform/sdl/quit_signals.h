@@ -3,21 +3,26 @@
 // terminal) and SIGHUP (the terminal went away). The handler only sets a flag, which the host
 // reads while it waits for events and while a script holds the main thread.
 //
-// A request the main thread has not taken within kAnswerLimitMs (held in one long call that no
-// script stop reaches) ends the process with status 0; a second signal of the same kind ends it
-// the default way, should the clean exit itself hang. Either waits for a save under way
-// (replace_file.h) to finish: every saved file is whole between saves. Once the main thread has
-// taken a request, or the game's quit is under way, no deadline runs.
+// A watch thread bounds the rest, whatever the main thread and the disk do (quit_deadline.h):
+// a request the main thread has not taken within kQuitAnswerLimitMs of time outside saves
+// (held in one long call that no script stop reaches) ends the process with status 0, and so
+// does a quit that has not ended within kQuitEndLimitMs of the first signal. A second signal of
+// the same kind ends the process the default way at once, should the clean exit itself hang.
+// A save under way is let finish within those bounds; one the bound cuts short leaves the
+// files as they were before it (replace_file.h), is told on standard error, and the process
+// ends with status 1. The watch also takes the signals that a main thread stuck in the kernel
+// (a disk that does not answer) cannot.
 
 #include <csignal>
+#include <thread>
 
 class TQuitSignals
 {
 public:
-    static constexpr unsigned kAnswerLimitMs = 2500;
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-    // Installs the handlers; the destructor puts the previous ones back and clears the flag.
+    // Installs the handlers and starts the watch; the destructor stops it, puts the previous
+    // handlers back and clears the flag.
     TQuitSignals();
     ~TQuitSignals();
     TQuitSignals(const TQuitSignals&) = delete;
@@ -26,9 +31,10 @@ public:
     // Whether a quit signal arrived since the handlers were installed.
     static bool Arrived();
     // The main thread has taken a request into the game's quit path, or the game quits of its
-    // own: no deadline runs, now or for a later signal.
+    // own: it is not held, and has until kQuitEndLimitMs after a signal to end.
     static void Taken();
 
 private:
     struct sigaction mPrevious[3];
+    std::thread mWatch;
 };

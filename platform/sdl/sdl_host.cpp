@@ -3,6 +3,7 @@
 #include "platform/sdl/gl_context.h"
 
 #include "core/debug/debug_log.h"
+#include "core/files/replace_file.h"
 #include "core/script/script_exit.h"
 #include "core/script/script_interrupt.h"
 #include "platform/sdl/account_home.h"
@@ -99,7 +100,9 @@ str TitleAsUtf8(const str& title)
     return str(out.c_str());
 }
 
-TSdlHost::TSdlHost() : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); })
+TSdlHost::TSdlHost()
+    : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); },
+                  [this] { return uint32_t(SaveTimeMs() + mSleptMs) + DisplaySetUpMs(); })
 {
     // Closing the one window is the game's close request, not a quit behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -113,6 +116,11 @@ TSdlHost::TSdlHost() : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [thi
     mHoldAlarm = std::make_unique<THoldAlarm>();
     mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
     SetScriptInterruptCheck([this] { return mCloseWatch.ShouldStopScript(); });
+    // The alarm is pushed back first, so it cannot fire while the hooks come off.
+    SetScriptHoldEnd([this] {
+        mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
+        mCloseWatch.MainLoopTurned();
+    });
     mMissingDisplay = NoDisplay(started == 0).c_str();
     if (started != 0) {
         WriteDbg("SDL video could not start: %s", SDL_GetError());
@@ -130,6 +138,7 @@ TSdlHost::TSdlHost() : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [thi
 TSdlHost::~TSdlHost()
 {
     SetScriptInterruptCheck(nullptr);
+    SetScriptHoldEnd(nullptr);
     mHoldAlarm.reset();
     DisarmScriptInterrupt();
     ClearScriptQuitRequest();
@@ -152,10 +161,7 @@ TSdlHost::~TSdlHost()
 
 TPlatformHost::EWait TSdlHost::WaitEvent(TSystemEvent* out, unsigned timeoutMs)
 {
-    // The alarm is pushed back first, so it cannot fire while the hooks come off.
-    mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
-    mCloseWatch.MainLoopTurned();
-    DisarmScriptInterrupt();
+    EndScriptHold();
     if (TakeEndRequest(out))
         return EWait::kReceived;
     if (mPending.empty() && mReady && mTestInput)
@@ -297,7 +303,9 @@ TPoint TSdlHost::MousePosition()
 
 void TSdlHost::Sleep(unsigned ms)
 {
+    const uint64_t from = SDL_GetTicks64();
     SDL_Delay(ms);
+    mSleptMs += SDL_GetTicks64() - from;
 }
 
 TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned height, const str& title, str* error)
@@ -309,6 +317,7 @@ TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned
         *error = "no video system";
         return EGraphicsStep::kPixelFormat;
     }
+    const TDisplaySetUpTime settingUp;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // A 32-bit depth buffer first; most drivers offer 24.
     for (int depth : {32, 24}) {
@@ -353,6 +362,7 @@ void TSdlHost::SetWindowMode(unsigned width, unsigned height, bool fullscreen)
 {
     if (!mWindow)
         return;
+    const TDisplaySetUpTime settingUp;
     mCaptured = false;
     if (!fullscreen)
         LeaveFullScreen(width, height);
@@ -557,6 +567,10 @@ void TSdlHost::ShowMessageBox(const str& title, const str& text)
     WriteDbg("Message box for the player: %s: %s", title.c_str(), text.c_str());
     if (mTestInput)
         return;
+    if (DisplayGone()) {
+        WriteDbg("The message box is not shown: the display went away");
+        return;
+    }
     // Needs no window and no video system: SDL makes its own box where it can.
     const str shownTitle = TitleAsUtf8(title);
     // The box does not wrap lines of its own: a long one runs off the screen.

@@ -56,7 +56,8 @@ public:
     void WarpMouseToWindowCenter() override;
     bool FolderTakenByAnother(const str& lockPath) override;
     str AccountHome() override;
-    // Logged in every case; under test input not shown, as no one is there to close it.
+    // Logged in every case; under test input, or once the display went away, not shown, as no
+    // one is there to close it.
     void ShowMessageBox(const str& title, const str& text) override;
 
 private:
@@ -94,6 +95,8 @@ private:
     std::unique_ptr<TTestInputScript> mTestInput;
     std::unique_ptr<TQuitSignals> mQuitSignals;
     bool mQuitSignalReported = false;
+    // The milliseconds slept between events (in the background): no script's.
+    uint64_t mSleptMs = 0;
     // Stop a script that holds the main thread while the program is asked to close.
     TCloseWatch mCloseWatch;
     std::unique_ptr<THoldAlarm> mHoldAlarm;

@@ -1,10 +1,14 @@
 // Faults a test puts under the program it starts, through LD_PRELOAD, where nothing else can
 // time them:
 // - TV_FAULT_SLOW_SYNC_MS: once the program has logged a line holding TV_FAULT_ARM_AT, the
-//   next sync of a save's temporary file takes that long (one sync only), and the program is
-//   sent the signal TV_FAULT_SIGNAL (when given) as it begins.
+//   next sync of a save's temporary file takes that long (one sync only; below 0, for ever),
+//   and the program is sent the signal TV_FAULT_SIGNAL (when given) as it begins. With
+//   TV_FAULT_SYNC_DEAF=1 the syncing thread takes no signal meanwhile, as one stuck in the
+//   kernel on a disk that does not answer.
 // - TV_FAULT_KILL_PID: the process of that id (an X server) is killed once the program has made
-//   its GL window, and is gone before the program goes on to the window's GL context.
+//   its GL window, and is gone before the program goes on to the window's GL context; with
+//   TV_FAULT_KILL_IN=SDL_SetWindowFullscreen, as the window is first asked to leave full screen
+//   (a switch to it refused, or given up waiting for).
 // - TV_FAULT_RENAMES: each rename of a save's temporary file over its file is logged
 //   ("Fault: rename 1 to <path>", counted from the arming line, or from the start without one);
 //   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
@@ -18,6 +22,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 
@@ -36,9 +41,11 @@ bool IsSaveInProgress(int fd)
     return n > 0 && std::string(path, size_t(n)).find(".tmp.") != std::string::npos;
 }
 
-// The whole span, whatever signals come meanwhile.
+// The whole span, whatever signals come meanwhile; below 0, for ever.
 void SleepFully(int ms)
 {
+    while (ms < 0)
+        pause();
     timespec end;
     clock_gettime(CLOCK_MONOTONIC, &end);
     end.tv_sec += ms / 1000;
@@ -106,16 +113,38 @@ extern "C" int fsync(int fd)
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     static bool done = false;
     const int ms = EnvNumber("TV_FAULT_SLOW_SYNC_MS");
-    if (!done && ms > 0 && gArmed && IsSaveInProgress(fd)) {
+    if (!done && ms != 0 && gArmed && IsSaveInProgress(fd)) {
         done = true;
         if (const int sig = EnvNumber("TV_FAULT_SIGNAL")) {
+            // Taken by this thread before the line goes out: a signal the test sends on seeing
+            // the line is a second one.
+            kill(getpid(), sig);
             static const char kLine[] = "Fault: a signal as a save's sync begins\n";
             RealWrite(STDERR_FILENO, kLine, sizeof kLine - 1);
-            kill(getpid(), sig);
+        }
+        if (EnvNumber("TV_FAULT_SYNC_DEAF")) {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
         }
         SleepFully(ms);
     }
     return real(fd);
+}
+
+// Kills the X server once, at the SDL call TV_FAULT_KILL_IN names (SDL_CreateWindow when not
+// given), and waits until it is gone.
+void KillDisplayIn(const char* call)
+{
+    static bool done = false;
+    const char* in = std::getenv("TV_FAULT_KILL_IN");
+    const int pid = EnvNumber("TV_FAULT_KILL_PID");
+    if (done || pid <= 0 || std::strcmp(in ? in : "SDL_CreateWindow", call) != 0)
+        return;
+    done = true;
+    kill(pid, SIGKILL);
+    for (int i = 0; i < 200 && !Ended(pid); ++i)
+        usleep(10000);
 }
 
 // The program's own calls into SDL come through here.
@@ -125,11 +154,15 @@ extern "C" void* SDL_CreateWindow(const char* title, int x, int y, int w, int h,
         reinterpret_cast<void* (*)(const char*, int, int, int, int, uint32_t)>(dlsym(RTLD_NEXT, "SDL_CreateWindow"));
     void* window = real(title, x, y, w, h, flags);
     constexpr uint32_t kOpenGL = 0x2;
-    const int pid = EnvNumber("TV_FAULT_KILL_PID");
-    if (window && (flags & kOpenGL) && pid > 0) {
-        kill(pid, SIGKILL);
-        for (int i = 0; i < 200 && !Ended(pid); ++i)
-            usleep(10000);
-    }
+    if (window && (flags & kOpenGL))
+        KillDisplayIn("SDL_CreateWindow");
     return window;
+}
+
+extern "C" int SDL_SetWindowFullscreen(void* window, uint32_t flags)
+{
+    static const auto real = reinterpret_cast<int (*)(void*, uint32_t)>(dlsym(RTLD_NEXT, "SDL_SetWindowFullscreen"));
+    if (flags == 0)
+        KillDisplayIn("SDL_SetWindowFullscreen");
+    return real(window, flags);
 }

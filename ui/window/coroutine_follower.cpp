@@ -9,9 +9,10 @@ namespace {
 // Given the native marker, gives the follower and the creator of coroutines that it follows.
 const char kFollowerSource[] =
     "return function(mark)\n"
-    "  local function follow(t, delay)\n"
+    "  local function follow(t, delay, resume)\n"
+    "    resume = resume or coroutine.resume\n"
     "    while coroutine.status(t) ~= 'dead' do\n"
-    "      local ok, after = coroutine.resume(t, HandleGetMessage(delay))\n"
+    "      local ok, after = resume(t, HandleGetMessage(delay))\n"
     "      if not ok then return false, after end\n"
     "      delay = after\n"
     "    end\n"

@@ -167,6 +167,10 @@ LUA_API int lua_resume(lua_State* L, int narg);
 LUA_API int lua_isyielded(lua_State* L);
 // Whether the thread ended in an error (it can't be resumed again).
 LUA_API int lua_diedinerror(lua_State* L);
+// The thread of L's state that runs now when it is a resumed one: the innermost thread resumed
+// (by lua_resume or coroutine.resume) that has not yet yielded or ended; null when none is.
+// Safe to ask from a signal handler that interrupts the thread running the state.
+LUA_API lua_State* lua_runningthread(lua_State* L);
 
 // Default metatables, one per type (1 to 10): the handlers of values that have no metatable
 // of their own.

@@ -1,5 +1,6 @@
 #include "game/world/actor/anim_names.h"
 
+#include "core/script/script_interrupt.h"
 #include "game/script/best_ref.h"
 #include "game/script/df_log.h"
 #include "render/anim/animated_texture.h"
@@ -14,9 +15,12 @@ bool tAnimNames::Register(const str& file, const str& script)
     lua_State* L = lua_open();
     if (!L)
         return false;
+    // Stopped like every script when it holds the main thread.
+    RegisterScriptState(L);
     if (luaL_loadbuffer(L, script.c_str(), script.length(), file.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
         const char* message = lua_tostring(L, -1);
         LOGIT("Animation script of %s failed: %s\n", file.c_str(), message ? message : "");
+        UnregisterScriptState(L);
         lua_close(L);
         return false;
     }
@@ -32,6 +36,7 @@ bool tAnimNames::Register(const str& file, const str& script)
         }
         lua_pop(L, 1);
     }
+    UnregisterScriptState(L);
     lua_close(L);
     return true;
 }

@@ -52,6 +52,25 @@ TEST_F(ReplaceFileTest, KeepsTheModeOfTheFileItReplaces)
     }
 }
 
+// What ends the program early waits for a save only until its files are all renamed: they are
+// whole from then on. Its time, the folder's sync after that included, is the save's.
+TEST_F(ReplaceFileTest, ASaveIsUnderWayUntilItsLastRename)
+{
+    bool underWayAtReport = true;
+    int64_t timeAtReport = -1;
+    SetSaveReport([&](const TSaveOutcome&) {
+        underWayAtReport = SaveUnderWay();
+        timeAtReport = SaveTimeMs();
+    });
+    const int64_t before = SaveTimeMs();
+    ASSERT_TRUE(ReplaceDiskFile((root + "/a.dat").c_str(), "a", 1));
+    SetSaveReport(nullptr);
+    EXPECT_FALSE(underWayAtReport);
+    EXPECT_FALSE(SaveUnderWay());
+    EXPECT_GE(timeAtReport, before);
+    EXPECT_GE(SaveTimeMs(), timeAtReport);
+}
+
 TEST_F(ReplaceFileTest, ReadOnlyFileIsNeitherReplacedNorTreatedAsMissing)
 {
     const std::string path = Put(root + "/home/User Data/progress.dat", "saved progress");

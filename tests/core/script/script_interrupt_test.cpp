@@ -124,4 +124,59 @@ TEST_F(ScriptInterrupt, ArmingReachesEveryKnownStateAndNoClosedOne)
     EXPECT_EQ(TakeLog(), "");
 }
 
+int ArmFromLua(lua_State*)
+{
+    ArmScriptInterrupt();
+    return 0;
+}
+
+lua_State* GlobalThread(lua_State* L, const char* name)
+{
+    lua_getglobal(L, name);
+    lua_State* thread = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return thread;
+}
+
+// The arming comes while a coroutine that no host made runs (a script's own, nested in another
+// or not): it is stopped where it runs, on line 2; its hook goes once it runs disarmed.
+TEST_F(ScriptInterrupt, ArmingReachesTheCoroutineThatRunsWhoeverMadeIt)
+{
+    const struct
+    {
+        const char* what;
+        const char* code;
+    } cases[] = {
+        {"coroutine.create", "t = coroutine.create(function()\nArm() for i = 1, 3000000 do end\nend)\n"
+                             "coroutine.resume(t)\n"},
+        {"coroutine.wrap", "local f = coroutine.wrap(function()\nArm() for i = 1, 3000000 do end\nend)\nf()\n"},
+        {"nested", "local inner = coroutine.wrap(function()\nArm() for i = 1, 3000000 do end\nend)\n"
+                   "t = coroutine.create(function() inner() end) coroutine.resume(t)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetScriptInterruptCheck([] { return true; });
+        TScript script;
+        lua_register(script.GetState(), "Arm", &ArmFromLua);
+        StartLog();
+        EXPECT_NE(script.DoLuaString(c.code), 0);
+        EXPECT_NE(TakeLog().find("stopped at line 2"), std::string::npos);
+        DisarmScriptInterrupt();
+    }
+    int checks = 0;
+    SetScriptInterruptCheck([&checks] { return ++checks < 0; });
+    TScript script;
+    lua_register(script.GetState(), "Arm", &ArmFromLua);
+    ASSERT_EQ(script.DoLuaString("t = coroutine.create(function()\nArm() coroutine.yield() for i = 1, 100000 do end\n"
+                                 "end) coroutine.resume(t)"),
+              0);
+    lua_State* t = GlobalThread(script.GetState(), "t");
+    EXPECT_NE(lua_gethook(t), nullptr);
+    DisarmScriptInterrupt();
+    checks = 0;
+    ASSERT_EQ(script.DoLuaString("coroutine.resume(t)"), 0);
+    EXPECT_EQ(lua_gethook(t), nullptr);
+    EXPECT_EQ(checks, 0);
+}
+
 }  // namespace

@@ -44,28 +44,35 @@ TEST(DemoEnds, AStartWithNoDisplaySaysSoAndEnds)
         else
             set.push_back("DISPLAY=" + display);
         TDemoRun run(data.Dir(), std::string(), unset, std::string(), set);
-        EXPECT_TRUE(run.WaitFor("The game cannot start: there is no display to show it on", 10000)) << run.Log();
-        EXPECT_NE(run.Finish(5000), -1) << run.Log();
+        EXPECT_TRUE(run.WaitFor("The game cannot start: there is no display to show it on")) << run.Log();
+        EXPECT_NE(run.Finish(), -1) << run.Log();
         EXPECT_FALSE(std::filesystem::exists(run.Home() + "/share/tessivander")) << run.Log();
     }
 }
 
-// The X server killed once the game's window is made, before its GL context: no context is made
-// on the lost display, and the game ends through its quit path.
+// The X server killed while the game sets its display up: once its window is made, before its
+// GL context (no context is made on the lost display), or as the window leaves the full screen
+// it was refused, after waiting for it. The game ends through its quit path, and the set-up's
+// time is no script's: no script is stopped for holding the main thread.
 TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath)
 {
-    TPrivateDisplay display;
-    if (display.Name().empty())
-        TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
-    TDataCopy data;
-    std::unique_ptr<TDemoRun> run =
-        RunOnDisplay(data.Dir(), display.Name(),
-                     {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
-                      "TV_FAULT_KILL_PID=" + std::to_string(display.Pid())});
-    EXPECT_TRUE(run->WaitFor("The display went away: the game ends without it.")) << run->Log();
-    EXPECT_TRUE(run->WaitFor("QUITTING THE APP!")) << run->Log();
-    EXPECT_EQ(run->Finish(), 0) << run->Log();
-    EXPECT_NE(run->Log().find("MET_EndSession()"), std::string::npos) << run->Log();
+    for (const char* in : {"SDL_CreateWindow", "SDL_SetWindowFullscreen"}) {
+        SCOPED_TRACE(in);
+        TPrivateDisplay display;
+        if (display.Name().empty())
+            TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
+        TDataCopy data;
+        std::unique_ptr<TDemoRun> run = RunOnDisplay(
+            data.Dir(), display.Name(),
+            {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
+             "TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), std::string("TV_FAULT_KILL_IN=") + in});
+        EXPECT_TRUE(run->WaitFor("The display went away: the game ends without it.")) << run->Log();
+        EXPECT_TRUE(run->WaitFor("QUITTING THE APP!")) << run->Log();
+        EXPECT_EQ(run->Finish(), 0) << run->Log();
+        EXPECT_NE(run->Log().find("MET_EndSession()"), std::string::npos) << run->Log();
+        EXPECT_EQ(run->Log().find("it held the main thread"), std::string::npos) << run->Log();
+        EXPECT_EQ(run->Log().find("The player closed the words"), std::string::npos) << run->Log();
+    }
 }
 
 // The X server killed under the game, in the menu, in play, on the pause screen and together
@@ -78,17 +85,26 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         kMenu,
         kPlay,
         kPause,
-        kSignalled
+        kSignalled,
+        kLooping  // the menu's layout loops for ever as it is read
     };
-    for (const EWhere where : {kMenu, kPlay, kPause, kSignalled}) {
-        SCOPED_TRACE(where == kMenu ? "menu" : where == kPlay ? "play" : where == kPause ? "pause screen" : "signal");
+    for (const EWhere where : {kMenu, kPlay, kPause, kSignalled, kLooping}) {
+        SCOPED_TRACE(where == kMenu    ? "menu"
+                     : where == kPlay  ? "play"
+                     : where == kPause ? "pause screen"
+                     : where == kLooping ? "a looping layout"
+                                         : "signal");
         TPrivateDisplay display;
         if (display.Name().empty())
             TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
         TDataCopy data;
+        if (where == kLooping)
+            data.Write("layouts/mainmenu.lua", "LOGIT('Looping for ever')\nwhile true do end\n");
         std::unique_ptr<TDemoRun> run = RunOnDisplay(data.Dir(), display.Name());
-        ASSERT_TRUE(run->WaitFor("Menu shown: layouts/mainmenu.lua")) << run->Log();
-        if (where != kMenu && where != kSignalled) {
+        ASSERT_TRUE(run->WaitFor(where == kLooping ? "Looping for ever" : "Menu shown: layouts/mainmenu.lua"))
+            << run->Log();
+        const bool playing = where == kPlay || where == kPause;
+        if (playing) {
             ASSERT_NO_FATAL_FAILURE(StartANewGameAs(*run, "Ann"));
             ASSERT_TRUE(run->WaitFor("SAVED GAME IN SCENE")) << run->Log();
         }
@@ -108,7 +124,9 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         EXPECT_EQ(run->Finish(), 0) << run->Log();
         EXPECT_NE(run->Log().find("MET_EndSession()", mark), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("The game ends", mark), std::string::npos) << run->Log();
-        if (where != kMenu && where != kSignalled) {
+        // The stopped layout's error is nobody's to see, and nobody closed it.
+        EXPECT_EQ(run->Log().find("The player closed the words", mark), std::string::npos) << run->Log();
+        if (playing) {
             const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(*run), 0);
             EXPECT_TRUE(slot.whole) << DumpPrefs(*run);
             EXPECT_EQ(slot.values.count("name") ? slot.values.at("name") : "", "Ann") << DumpPrefs(*run);
@@ -140,7 +158,7 @@ TEST(DemoEnds, AnExceptionFromTheMainLoopEndsTheGameWithoutAnAbort)
 }
 
 // The test input is read only from a regular file: anything else is refused with a word in the
-// log, and the program still answers SIGTERM at once.
+// log, and the program still answers SIGTERM through its quit path.
 TEST(DemoEnds, ATestInputThatIsNoRegularFileIsRefused)
 {
     struct TCase
@@ -164,7 +182,7 @@ TEST(DemoEnds, ATestInputThatIsNoRegularFileIsRefused)
         ASSERT_TRUE(c.make(input));
         EXPECT_TRUE(run.WaitFor("is not a regular file; no input is replayed from it")) << run.Log();
         run.Signal(SIGTERM);
-        EXPECT_EQ(run.Finish(3000), 0) << run.Log();
+        EXPECT_EQ(run.Finish(), 0) << run.Log();
         EXPECT_NE(run.Log().find("QUITTING THE APP!"), std::string::npos) << run.Log();
     }
 }

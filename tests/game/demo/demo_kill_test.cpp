@@ -95,6 +95,11 @@ TEST(DemoKill, EveryRestartFindsAReadableSaveAndGoesOn)
             ASSERT_TRUE(run.WaitFor("Game shown: layouts/game.lua", 20000, mark)) << run.Log();
             // The game goes on from the save the previous round left.
             EXPECT_NE(run.Log().find("MET_BeginScene(" + knownScene + ")", mark), std::string::npos) << run.Log();
+            // At least one hop saved in every round, however slow the machine: the kill comes at
+            // a random moment after that.
+            ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, hop ", 20000, mark)) << run.Log();
+            const size_t hop = run.Log().find("MET_TaskEvent(scripted-task, hop ", mark);
+            ASSERT_TRUE(run.WaitFor("SAVED GAME IN SCENE", 20000, hop)) << run.Log();
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1000));
         }
         run.Signal(SIGKILL);

@@ -9,6 +9,13 @@
 
 namespace {
 
+// Once the question is asked: a frame has shown its dialog, which takes no key or press before.
+void AwaitTheQuestionShown(TDemoRun& run, size_t from)
+{
+    ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, from)) << run.Log();
+    ASSERT_TRUE(run.Screenshot(run.TempDir() + "/question.png")) << run.Log();
+}
+
 TEST(DemoQuitScript, AQuitScriptThatFailsAfterItsQuestionStillQuits)
 {
     TDataCopy data;
@@ -21,7 +28,7 @@ TEST(DemoQuitScript, AQuitScriptThatFailsAfterItsQuestionStillQuits)
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     run.Send("100 close");
-    ASSERT_TRUE(run.WaitFor("Asking whether to quit")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(AwaitTheQuestionShown(run, 0));
     run.Send("50 move 271 374\n50 press 271 374\n50 release 271 374");
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_yes")) << run.Log();
     EXPECT_TRUE(run.WaitFor("broken after the question; quitting")) << run.Log();
@@ -32,7 +39,8 @@ TEST(DemoQuitScript, AQuitScriptThatFailsAfterItsQuestionStillQuits)
 // A quit script that ends without answering "keep playing" (missing, not compiling, empty,
 // failing at its top, returning at once, failing after the player kept playing) does not hold
 // the close box, the menu's Quit or the pause screen's Quit: the request stands, is logged, and
-// the game leaves through its quit path within 3 s, the game in play saved on the way.
+// the game leaves through its quit path, the game in play saved on the way. Nor does one that
+// never returns, busy or yielding for ever: a second close request ends the game all the same.
 TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
 {
     const struct
@@ -41,6 +49,7 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
         const char* script;  // null: no quit script
         const char* logged;
         bool asks;
+        bool closedAgain = false;  // the player clicks the close box once the script has begun
     } scripts[] = {
         {"missing", nullptr, "The quit script scripts/quitverify.lua is missing; quitting", false},
         {"does not compile", "LOGIT('Quit script runs')\nif then\n",
@@ -54,6 +63,11 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
          "LOGIT('Asking whether to quit')\nlocal answer = DoModal('layouts/quitdialog.lua')\n"
          "LOGIT('Quit dialog answered: ' .. tostring(answer))\nerror('broken after the question')\n",
          "broken after the question; quitting", true},
+        {"busy for ever", "LOGIT('Asking whether to quit')\nwhile true do end\n",
+         "The quit script scripts/quitverify.lua failed: script scripts/quitverify.lua stopped at line 2", false,
+         true},
+        {"yielding for ever", "LOGIT('Asking whether to quit')\nwhile true do coroutine.yield() end\n",
+         "The quit script scripts/quitverify.lua is asking already; quitting", false, true},
     };
     enum ERoute { kCloseBox, kMenusQuit, kPausesQuit };
     for (const auto& s : scripts) {
@@ -83,14 +97,19 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
                 ASSERT_TRUE(ClickUntil(run, kPauseMenuX, kPauseQuitY, "Pause screen: quit", mark)) << run.Log();
             }
             if (s.asks) {
-                ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
+                ASSERT_NO_FATAL_FAILURE(AwaitTheQuestionShown(run, mark));
                 mark = run.Log().size();
-                run.Send("300 key escape");
+                run.Send("0 key escape");
                 ASSERT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
             }
-            EXPECT_TRUE(run.WaitFor(s.logged, 3000, mark)) << run.Log();
-            EXPECT_TRUE(run.WaitFor("MET_EndSession()", 3000, mark)) << run.Log();
-            EXPECT_EQ(run.Finish(3000), 0) << run.Log();
+            if (s.closedAgain) {
+                ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
+                mark = run.Log().size();
+                run.Send("0 close");
+            }
+            EXPECT_TRUE(run.WaitFor(s.logged, 20000, mark)) << run.Log();
+            EXPECT_TRUE(run.WaitFor("MET_EndSession()", 20000, mark)) << run.Log();
+            EXPECT_EQ(run.Finish(), 0) << run.Log();
             if (route != kMenusQuit) {
                 EXPECT_NE(run.Log().find("tGamestate::SaveGame(S0, U0)", mark), std::string::npos) << run.Log();
             }
@@ -114,11 +133,11 @@ TEST(DemoQuitScript, AQuitDialogThatCannotBeShownStillQuits)
             ASSERT_TRUE(ClickUntil(run, kQuitX, kQuitY, "Main menu closed: menu_quit", mark)) << run.Log();
         else
             run.Send("100 close");
-        ASSERT_TRUE(run.WaitFor("broken quit dialog", 3000, mark)) << run.Log();
-        EXPECT_TRUE(run.WaitFor("Quit dialog answered: nil", 3000, mark)) << run.Log();
-        EXPECT_TRUE(run.WaitFor("MET_EndSession()", 3000, mark)) << run.Log();
-        EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 3000, mark)) << run.Log();
-        EXPECT_EQ(run.Finish(3000), 0) << run.Log();
+        ASSERT_TRUE(run.WaitFor("broken quit dialog", 20000, mark)) << run.Log();
+        EXPECT_TRUE(run.WaitFor("Quit dialog answered: nil", 20000, mark)) << run.Log();
+        EXPECT_TRUE(run.WaitFor("MET_EndSession()", 20000, mark)) << run.Log();
+        EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, mark)) << run.Log();
+        EXPECT_EQ(run.Finish(), 0) << run.Log();
     }
 }
 

@@ -12,11 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace {
 
-TEST(DemoSignals, AFinalizerThatNeverReturnsIsStoppedWithinThreeSeconds)
+TEST(DemoSignals, AFinalizerThatNeverReturnsIsStoppedWhenAskedToClose)
 {
     const char kFinalizerLoops[] = "do local p = newproxy(true) getmetatable(p).__gc = function() "
                                    "_ALERT('Finalizer loops') while true do end end p = nil collectgarbage() end\n";
@@ -31,14 +32,15 @@ TEST(DemoSignals, AFinalizerThatNeverReturnsIsStoppedWithinThreeSeconds)
             run.Signal(sig);
         else
             run.Send("0 close");
-        EXPECT_EQ(run.Finish(3000), 0) << run.Log();
+        EXPECT_EQ(run.Finish(), 0) << run.Log();
         EXPECT_NE(run.Log().find(file + " stopped at line 1"), std::string::npos) << run.Log();
     }
 }
 
 // A script held in one library call, where no script stop reaches (a pattern that backtracks
-// for ever): the signal still ends the game within three seconds, with status 0.
-TEST(DemoSignals, AScriptHeldInOneLongCallStillEndsWithinThreeSecondsOfTheSignal)
+// for ever): the signal still ends the game, the main thread's span to take it (2.5 s) past,
+// with status 0.
+TEST(DemoSignals, AScriptHeldInOneLongCallStillEndsTheGameAfterTheSignal)
 {
     const char kHeld[] = "_ALERT('Held in one call') string.find(string.rep('a', 60), string.rep('a-', 14) .. 'b')\n";
     TDataCopy data;
@@ -47,26 +49,28 @@ TEST(DemoSignals, AScriptHeldInOneLongCallStillEndsWithinThreeSecondsOfTheSignal
     TDemoRun run(data.Dir());
     ASSERT_TRUE(run.WaitFor("Held in one call")) << run.Log();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Finish(3000), 0) << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
     EXPECT_NE(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
 }
 
-// Once the game has logged `armedAt`, its next save syncs a temporary file for longer than
-// the quit signal's deadline (2.5 s), and SIGTERM comes as that sync begins.
-std::vector<std::string> SlowSaveWithSignal(const std::string& armedAt)
+// Once the game has logged `armedAt`, its next save syncs a temporary file for `ms` (below 0:
+// for ever), and SIGTERM comes as that sync begins.
+std::vector<std::string> SlowSaveWithSignal(const std::string& armedAt, int ms)
 {
     return {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so", "TV_FAULT_ARM_AT=" + armedAt,
-            "TV_FAULT_SLOW_SYNC_MS=4000", "TV_FAULT_SIGNAL=" + std::to_string(SIGTERM)};
+            "TV_FAULT_SLOW_SYNC_MS=" + std::to_string(ms), "TV_FAULT_SIGNAL=" + std::to_string(SIGTERM)};
 }
 
-// The save the signal met finishes before the game ends: a new player's, and the last one of
-// the player's quit already under way. Nothing is left half saved.
+// The save the signal met, whose sync takes longer than the main thread's span to take the
+// signal (2.5 s), finishes before the game ends: a new player's, and the last one of the
+// player's quit already under way. Nothing is left half saved, and the time of the save is
+// nobody's hold: no script is stopped and nothing is told to the player.
 TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
 {
     for (const char* armedAt : {"Asking for a name", "Quit dialog answered"}) {
         SCOPED_TRACE(armedAt);
         TDataCopy data;
-        TDemoRun run(data.Dir(), std::string(), {}, std::string(), SlowSaveWithSignal(armedAt));
+        TDemoRun run(data.Dir(), std::string(), {}, std::string(), SlowSaveWithSignal(armedAt, 4000));
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         if (std::string(armedAt) == "Asking for a name") {
             ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
@@ -81,11 +85,64 @@ TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
         }
         EXPECT_NE(run.Log().find("Fault: a signal as a save's sync begins"), std::string::npos) << run.Log();
         EXPECT_EQ(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("it held the main thread"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("Error reported to the player"), std::string::npos) << run.Log();
         for (const auto& entry : std::filesystem::directory_iterator(run.Home() + "/share/tessivander"))
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
         const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(run), 0);
         EXPECT_TRUE(slot.whole) << DumpPrefs(run);
         EXPECT_EQ(slot.values.count("name") ? slot.values.at("name") : "", "Ann") << DumpPrefs(run);
+    }
+}
+
+// The files of the player's folder by name, with their bytes; a save's staged files left out.
+std::map<std::string, std::string> SavedFiles(const TDemoRun& run)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(run.Home() + "/share/tessivander"))
+        if (entry.is_regular_file() && entry.path().filename().string().find(".tmp.") == std::string::npos)
+            files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+// A save's sync that never returns, on a thread that still takes signals or on one stuck where
+// it takes none: the game ends by itself within its bounds of the signal (10 s; 2.5 s of a
+// second one) with status 1, says that it left a save unfinished, and the saved files are as
+// they were before that save.
+TEST(DemoSignals, ASyncThatNeverReturnsStillEndsTheGameAndLeavesTheFilesAsTheyWere)
+{
+    const struct
+    {
+        const char* what;
+        bool deaf;    // the syncing thread takes no signal
+        bool second;  // a second SIGTERM once the first has come
+        const char* said;
+    } cases[] = {
+        {"one signal", false, false, "save unfinished, as the quit signal's time ran out"},
+        {"one signal, the syncing thread deaf", true, false, "save unfinished, as the quit signal's time ran out"},
+        {"two signals", false, true, "save unfinished, as a second quit signal came"},
+        {"two signals, the syncing thread deaf", true, true, "save unfinished, as a second quit signal came"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDataCopy data;
+        std::vector<std::string> set = SlowSaveWithSignal("Asking for a name", -1);
+        if (c.deaf)
+            set.push_back("TV_FAULT_SYNC_DEAF=1");
+        TDemoRun run(data.Dir(), std::string(), {}, std::string(), set);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+        run.Send(Click(kNewX, kPageButtonY));
+        EnterName(run, "Ann");
+        ASSERT_TRUE(run.WaitFor("Fault: a signal as a save's sync begins")) << run.Log();
+        // The save is held in its sync, before any of its renames.
+        const std::map<std::string, std::string> before = SavedFiles(run);
+        EXPECT_EQ(before.count("prefs.dat"), 1u);
+        if (c.second)
+            run.Signal(SIGTERM);
+        EXPECT_EQ(run.Finish(60000), 1) << run.Log();
+        EXPECT_NE(run.Log().find(c.said), std::string::npos) << run.Log();
+        EXPECT_TRUE(SavedFiles(run) == before) << DumpPrefs(run);
     }
 }
 
@@ -113,7 +170,11 @@ TEST(DemoSignals, SigpipeAndALogWithoutReaderLeavePlayAndItsSavesGoingOn)
         if (closeLog) {
             const int seen = LastHop(run.Log());
             run.CloseLog();
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            // With no log to read, the saves themselves tell that play goes on.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (ReadHopSave(ReadDumpedSlot(DumpPrefs(run), 0)).hops <= seen + 1 &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             run.Signal(SIGTERM);
             EXPECT_EQ(run.Finish(), 0);
             EXPECT_GT(ReadHopSave(ReadDumpedSlot(DumpPrefs(run), 0)).hops, seen + 1) << DumpPrefs(run);

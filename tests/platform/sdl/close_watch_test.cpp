@@ -1,5 +1,6 @@
-// When a script that holds the main thread is stopped: only after the hold limit, only while
-// a close request waits, and the request is looked for at a low rate.
+// When a script that holds the main thread is stopped: only after the hold limit, counting no
+// time the program spent in its own long calls, only while a close request waits, and the
+// request is looked for at a low rate.
 #include "platform/sdl/close_watch.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,30 @@ TEST(CloseWatch, StopsAHoldOnlyPastTheLimitWhileARequestWaits)
     struct Case
     {
         const char* what;
-        uint32_t turnAt;  // the main loop's last turn
-        uint32_t askAt;   // the hook asks
+        uint32_t turnAt;   // the main loop's last turn
+        uint32_t askAt;    // the hook asks
+        uint32_t notHeld;  // of the time between, spent in a save or the display's set-up
         bool pending;
         bool stop;
     };
     const Case cases[] = {
-        {"just under the limit", 0, limit - 1, true, false},
-        {"at the limit", 0, limit, true, true},
-        {"long hold, nobody asks", 0, 10 * limit, false, false},
-        {"a script that yielded recently", 5 * limit, 5 * limit + 10, true, false},
-        {"across the clock's wrap", 0xFFFFFF00u, 0xFFFFFF00u + limit, true, true},
+        {"just under the limit", 0, limit - 1, 0, true, false},
+        {"at the limit", 0, limit, 0, true, true},
+        {"long hold, nobody asks", 0, 10 * limit, 0, false, false},
+        {"a script that yielded recently", 5 * limit, 5 * limit + 10, 0, true, false},
+        {"across the clock's wrap", 0xFFFFFF00u, 0xFFFFFF00u + limit, 0, true, true},
+        {"a long save, the script's own time under the limit", 0, 5 * limit + limit - 1, 5 * limit, true, false},
+        {"a long save, the script's own time at the limit", 0, 5 * limit + limit, 5 * limit, true, true},
+        {"the display's set-up counted on another clock", 0, limit, 2 * limit, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        uint32_t now = 0;
-        TCloseWatch watch([&] { return now; }, [&] { return c.pending; });
+        uint32_t now = 0, notHeld = 7;
+        TCloseWatch watch([&] { return now; }, [&] { return c.pending; }, [&] { return notHeld; });
         now = c.turnAt;
         watch.MainLoopTurned();
         now = c.askAt;
+        notHeld += c.notHeld;
         EXPECT_EQ(watch.ShouldStopScript(), c.stop);
     }
 }
@@ -40,11 +46,13 @@ TEST(CloseWatch, LooksForARequestAtALowRateAndForgetsTheAnswerWhenTheLoopTurns)
     uint32_t now = 0;
     int looks = 0;
     bool pending = false;
-    TCloseWatch watch([&] { return now; },
-                      [&] {
-                          ++looks;
-                          return pending;
-                      });
+    TCloseWatch watch(
+        [&] { return now; },
+        [&] {
+            ++looks;
+            return pending;
+        },
+        [] { return 0u; });
     now = TCloseWatch::kHoldLimitMs;
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE(watch.ShouldStopScript());

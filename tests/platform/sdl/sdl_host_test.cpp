@@ -139,16 +139,36 @@ TEST_F(SdlHost, ATerminationSignalQuitsWithoutAsking)
 TEST_F(SdlHost, AScriptThatHoldsTheMainThreadStopsWhenTheWindowIsClosed)
 {
     Open(640, 480);
+    // The hold is counted from the loop's last turn, which comes after this.
+    const auto start = std::chrono::steady_clock::now();
+    TEvent turn;
+    mData->GetEvent(&turn);
     PushWindowClose();
     TScript script;
     testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_NE(script.DoLuaString("spins = 0\nwhile true do spins = spins + 1 end"), 0);
     const auto held = std::chrono::steady_clock::now() - start;
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("script spins = 0"), std::string::npos) << log;
     EXPECT_NE(log.find("stopped at line 2"), std::string::npos) << log;
     EXPECT_GE(held, std::chrono::milliseconds(TCloseWatch::kHoldLimitMs - 50));
+    EXPECT_EQ(Next().type, TEvent::kCloseRequest);
+}
+
+// The program's own wait between events (it sleeps in the background) is no script's hold: a
+// script that runs after it, while the close box waits, runs to its end.
+TEST_F(SdlHost, ASleepBetweenEventsIsNoScriptsHold)
+{
+    Open(640, 480);
+    TScript script;
+    TEvent turn;
+    mData->GetEvent(&turn);
+    mHost->Sleep(TCloseWatch::kHoldLimitMs + 200);
+    PushWindowClose();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script.DoLuaString("spins = 0\nfor i = 1, 10000 do spins = i end"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("stopped at line"), std::string::npos) << log;
     EXPECT_EQ(Next().type, TEvent::kCloseRequest);
 }
 
