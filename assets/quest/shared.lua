@@ -263,9 +263,38 @@ function TalkChoices(farewell, questions)
     return rows
 end
 
--- The choice `key` has been asked and answered: it shows dimmed from now on (kept in the game).
+-- The choice `key` has been asked: it shows dimmed from now on (kept in the game).
 function NoteAsked(key)
     game:Set("asked_" .. key, 1)
+end
+
+-- An answer's words: a function that has `actor` speak the line `key`.
+function Words(actor, key)
+    return function() Speak(key, actor) end
+end
+
+-- Words that earn awards: the awards named are earned now; then `actor` speaks `key`, the
+-- awards are told and `replier` replies with `reply`.
+function AwardedWords(names, actor, key, replier, reply)
+    local earned = EarnAwards(names)
+    return function()
+        Speak(key, actor)
+        TellAwards(earned)
+        Speak(reply, replier)
+    end
+end
+
+-- Inside a talk, as the player chooses the question `key`: it counts as asked from this moment,
+-- with all that its answer gives, kept in one save before a word is said (a question is a step
+-- of the story, see KeepProgress), so that play left during the answer loses none of it.
+-- `answer`() sets what the answer gives and hands back its words; then Mira asks, and the
+-- words are spoken.
+function Ask(key, mira, answer)
+    NoteAsked(key)
+    local words = answer()
+    KeepProgress()
+    Speak(key, mira)
+    words()
 end
 
 -- Inside `listener`'s script: offers `choices` through `actor` and waits for the player. The

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -83,6 +84,23 @@ void EscapeLeaves(TDemoRun& run, const std::string& record, const std::string& l
     QuitThroughTheDialog(run);
 }
 
+// The gardener, found by his name under the pointer and clicked: Mira goes over to talk. The
+// log's offset before the click that reached him, or npos when none did.
+size_t ClickTheGardener(TDemoRun& run)
+{
+    for (int i = 0; i < 5; ++i)
+        for (int x = kGardenerFromX; x <= kGardenerToX; x += 20) {
+            const size_t mark = run.Log().size();
+            run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
+            if (!run.WaitFor(">Gardener]", 250, mark))
+                continue;
+            run.Send(Click(x, kGardenerY));
+            if (run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark))
+                return mark;
+        }
+    return std::string::npos;
+}
+
 TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
 {
     TDataCopy data;
@@ -92,19 +110,9 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
     ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(garden)", 30000)) << run.Log();
 
-    // He potters about: found by his name under the pointer.
-    size_t mark = 0;
-    bool caught = false;
-    for (int i = 0; i < 5 && !caught; ++i)
-        for (int x = kGardenerFromX; x <= kGardenerToX && !caught; x += 20) {
-            mark = run.Log().size();
-            run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
-            if (!run.WaitFor(">Gardener]", 250, mark))
-                continue;
-            run.Send(Click(x, kGardenerY));
-            caught = run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark);
-        }
-    ASSERT_TRUE(caught) << run.Log();
+    // He potters about.
+    size_t mark = ClickTheGardener(run);
+    ASSERT_NE(mark, std::string::npos) << run.Log();
     ASSERT_TRUE(run.WaitFor("SEEING CHOICE garden_ask_weather", 30000, mark)) << run.Log();
     // The farewell first, in view with the first three questions.
     EXPECT_EQ(Offered(run.Log(), mark),
@@ -306,6 +314,97 @@ TEST(DemoFourthPlay, TheDrawersAwardIsKeptWhenPlayIsLeftDuringItsLine)
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, key award held: ", 30000)) << run.Log();
     EXPECT_NE(run.Log().find("MET_TaskEvent(scripted-task, key award held: true"), std::string::npos) << run.Log();
     QuitThroughTheDialog(run);
+}
+
+// Leaves play: by a quit signal, or by the close box and "Quit" in its dialog.
+void LeavePlay(TDemoRun& run, bool bySignal)
+{
+    if (!bySignal)
+        return QuitThroughTheDialog(run);
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+}
+
+// Mira goes over to the one she talks with in `scene` and the talk's list is offered; the log's
+// offset before it.
+size_t StartTheTalk(TDemoRun& run, const std::string& scene)
+{
+    if (scene == "garden")
+        return ClickTheGardener(run);
+    // Pip, once Mira has walked in and takes clicks.
+    for (int i = 0; i < 20; ++i) {
+        const size_t mark = run.Log().size();
+        run.Send("300 move 575 385");
+        run.Send(Click(575, 385));
+        if (run.WaitFor("MET_Event(ClickedOnActor, PIP, )", 1000, mark))
+            return mark;
+    }
+    return std::string::npos;
+}
+
+// Play left while a question is answered: continued, the question counts as asked (listed after
+// the new ones, so that those the answers lead to come into view) with all that its answer gave.
+TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
+{
+    const struct
+    {
+        const char* question;
+        const char* scene;
+        const char* setup;  // Lua, before the game goes on in the scene
+        int row;            // the question's row in the talk's list
+        const char* answer;  // the answer's voice line
+        bool bySignal;
+        std::vector<std::string> then;  // the talk's list, taken up again
+        std::vector<std::string> kept;  // in the saved game
+    } rows[] = {
+        {"garden_ask_pip", "garden", "", 1, "garden_pip_answer", true,
+         {"garden_ask_bye", "garden_ask_roses", "garden_ask_gate", "garden_ask_lantern", "garden_ask_weather",
+          "garden_ask_pip"},
+         {}},
+        {"garden_ask_roses", "garden", "", 2, "gardener_roses", false,
+         {"garden_ask_bye", "garden_ask_pip", "garden_ask_gate", "garden_ask_lantern", "garden_ask_weather",
+          "garden_ask_roses"},
+         {"diary_roses_1"}},
+        {"garden_ask_lantern", "garden", "game:Set('asked_garden_ask_pip', 1)", 3, "gardener_lantern", true,
+         {"garden_ask_bye", "garden_ask_roses", "garden_ask_gate", "garden_ask_weather", "garden_ask_pip",
+          "garden_ask_lantern"},
+         {"I:S0:I0:B[BAG_MAGIC]key = lantern\n", "Q:S0:I0key = lantern\n", ":key = lantern_given\n"}},
+        {"clearing_ask_moon", "clearing", "", 1, "clearing_moon_answer", false,
+         {"clearing_ask_later", "clearing_ask_worried", "clearing_ask_home", "clearing_ask_moon"},
+         {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.question);
+        TDataCopy data;
+        StartIn(data, r.scene, std::string("        game:Set('met_gardener', 1)\n        ") + r.setup);
+        const std::string home = data.Dir() + "/home";
+        {
+            TDemoRun run(data.Dir(), home);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            ASSERT_TRUE(run.WaitFor(std::string("MET_BeginScene(") + r.scene + ")", 30000)) << run.Log();
+            const size_t mark = StartTheTalk(run, r.scene);
+            ASSERT_NE(mark, std::string::npos) << run.Log();
+            ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.question, 30000, mark)) << run.Log();
+            ASSERT_EQ(Offered(run.Log(), mark).at(size_t(r.row)), r.question) << run.Log().substr(mark);
+            run.Send(Click(kChoiceX, ChoiceY(r.row)));
+            ASSERT_TRUE(run.WaitFor(std::string("PlayVox(audio/vox/") + r.answer, 20000, mark)) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(LeavePlay(run, r.bySignal));
+            const std::string dump = DumpPrefs(run);
+            for (const std::string& line : r.kept)
+                EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor(std::string("MET_BeginScene(") + r.scene + ")", 30000)) << run.Log();
+        const size_t mark = StartTheTalk(run, r.scene);
+        ASSERT_NE(mark, std::string::npos) << run.Log();
+        ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.then.back(), 30000, mark)) << run.Log();
+        EXPECT_EQ(Offered(run.Log(), mark), r.then) << run.Log().substr(mark);
+        LeavePlay(run, !r.bySignal);
+    }
 }
 
 // The awards page's title and text; under the options' "Talking speed", the note on what it times.
