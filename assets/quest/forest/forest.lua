@@ -74,7 +74,7 @@ local function TryLantern(stump, mira)
     -- The request is carried out at the next update; then the forest stands still until the
     -- puzzle has closed and the forest is the scene again.
     local unheld = AwardsHeld(AwardNames(), false)
-    scene:ChainToSubScene(LANTERN_PUZZLE)
+    OpenSubScene(LANTERN_PUZZLE)
     repeat Wait(1) until game:GetCurrentScene() == LANTERN_PUZZLE
     repeat Wait(1) until game:GetCurrentScene() == "forest"
     if game:Get("lantern_lit") == 1 then

@@ -146,7 +146,7 @@ local function AtGate(gate, mira)
     end
     mira:SetMode(MODE.CUTSCENE)
     mira:WalkTo("to_forest")
-    coroutine.yield(RESUME.ON_OTHER_WALKTO, "NELKA")
+    coroutine.yield(RESUME.ON_OTHER_WALKTO, HEROINE)
     LeaveFor("forest")
 end
 

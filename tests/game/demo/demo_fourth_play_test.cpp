@@ -259,16 +259,53 @@ TEST(DemoFourthPlay, TwoEscapesInARowLeaveThePuzzleOnceSolvedOrNot)
     LightTheLanternAndQuit(run, true);
 }
 
+// Where Mira stands as the forest is taken up ("stands at x,y"), and as a puzzle opens over it
+// ("under a puzzle at x,y"), reported by an actor of the forest.
+void ReportWhereMiraStands(const TDataCopy& data)
+{
+    data.Append("quest/forest/forest.lua",
+                "\ntable.insert(scene_spec.actorlist, { name = 'WHERE', command = function(self)\n"
+                "    coroutine.yield(RESUME.ON_FADE)\n"
+                "    local mira = ActorNamed('NELKA')\n"
+                "    local function At()\n"
+                "        local p = mira:GetPosition()\n"
+                "        return math.floor(p.x + 0.5) .. ',' .. math.floor(p.y + 0.5)\n"
+                "    end\n"
+                "    game:TaskComplete('stands at ' .. At())\n"
+                "    while true do\n"
+                "        repeat Wait(1) until game:GetCurrentScene() ~= 'forest'\n"
+                "        game:TaskComplete('under a puzzle at ' .. At())\n"
+                "        repeat Wait(1) until game:GetCurrentScene() == 'forest'\n"
+                "    end\n"
+                "end })\n");
+}
+
+// The place of the last report `what` ("stands at ", "under a puzzle at ") between `from` and `to` in the log.
+std::string ReportedPlace(const std::string& log, const std::string& what, size_t from, size_t to)
+{
+    const std::string line = "MET_TaskEvent(scripted-task, " + what;
+    const size_t at = log.rfind(line, to);
+    if (at == std::string::npos || at < from)
+        return {};
+    const size_t place = at + line.size();
+    return log.substr(place, log.find_first_of(",)", log.find(',', place) + 1) - place);
+}
+
 // A wrong shutter, and play left inside the puzzle: continued, the game still knows of it, and
-// the lantern lit earns no "Steady hands". Solved and left by two Escapes, all it gave is kept.
+// Mira stands by the stump where she opened the puzzle; the lantern lit earns no "Steady
+// hands". Solved and left by two Escapes, all it gave is kept.
 TEST(DemoFourthPlay, AWrongShutterIsKeptWhenPlayIsLeftInsideThePuzzle)
 {
     TDataCopy data;
     ForestWithTheLantern(data);
+    ReportWhereMiraStands(data);
     const std::string home = data.Dir() + "/home";
+    std::string stood;
     {
         TDemoRun run(data.Dir(), home);
         ASSERT_NO_FATAL_FAILURE(NewGameAtThePuzzle(run));
+        ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, under a puzzle at ")) << run.Log();
+        stood = ReportedPlace(run.Log(), "under a puzzle at ", 0, std::string::npos);
         const size_t mark = run.Log().size();
         run.Send("500 move 400 300");
         run.Send(Shutter(1));
@@ -282,6 +319,8 @@ TEST(DemoFourthPlay, AWrongShutterIsKeptWhenPlayIsLeftInsideThePuzzle)
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(forest)")) << run.Log();
+    ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, stands at ")) << run.Log();
+    EXPECT_EQ(ReportedPlace(run.Log(), "stands at ", 0, std::string::npos), stood);
     LightTheLanternAndQuit(run, false);
 }
 
