@@ -114,7 +114,7 @@ TEST_F(NightScenes, EachLoadsWholeWithItsActorsInPlace)
         {"clearing", "forest", {"NELKA", "PIP", "FOREST_PATH"}, TRect(0, 0, 800, 600), {60, 520}},
         {"quest/forest/lantern.lua",
          "forest",
-         {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "GLOW", "CLOSE"},
+         {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "NOTE", "GLOW", "CLOSE"},
          TRect(0, 0, 400, 320),
          {0, 0}},
     };
