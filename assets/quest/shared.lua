@@ -349,10 +349,11 @@ function KeepProgress()
     game:SaveGame()
 end
 
--- Inside an actor's script, after a popup was asked for: waits until the player has closed
--- it. The popup opens at the next update and pauses the game; the scene's script goes on
--- behind it, but the scene's fade stands still while the game is paused, so a fade too
--- slight to see (from `colour`, the fade's colour now) holds the story until it has gone.
+-- Inside an actor's script, after a popup was asked for (or a sketch added, which opens the
+-- diary): waits until the player has closed it. The popup opens at the next update and pauses
+-- the game; the scene's script goes on behind it, but the scene's fade stands still while the
+-- game is paused, so a fade too slight to see (from `colour`, the fade's colour now) holds the
+-- story until it has gone.
 function WaitForPopup(colour)
     colour = colour or CLEAR
     Wait(1)
