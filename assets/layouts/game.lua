@@ -136,7 +136,7 @@ MakeDialog{
             tAtlasImage{name = "ivy_right", x = 704, y = kBarTop - 31, w = 96, h = 34, frame = "hud_vine_right"},
         },
         TOverhud{name = "overhud", x = 0, y = 0, w = 800, h = 600},
-        -- A puzzle opened over the scene (ChainToSubScene) runs here, above everything else.
+        -- A puzzle opened over the scene (OpenSubScene) runs here, above everything else.
         tSubGame{name = "subgame"},
         -- The choices show only while a conversation asks, the back button only while a puzzle
         -- may be left (from the first frame on, as each frame sets it).

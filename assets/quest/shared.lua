@@ -34,6 +34,9 @@ function PrepareScene()
     end
 end
 
+-- The heroine's actor name.
+HEROINE = "NELKA"
+
 -- Where the heroine stands is kept in the game state ("at_scene", "at_x", "at_y"), so that a
 -- saved game continues where she was; "via" names the scene she is walking into (LeaveFor),
 -- so that only a way in from the last scene places her at its entry. `here` is her own scene,
@@ -43,6 +46,13 @@ local function NoteWhereSheIs(heroine, here)
     game:SetString("at_scene", here)
     game:Set("at_x", math.floor(at.x + 0.5))
     game:Set("at_y", math.floor(at.y + 0.5))
+end
+
+-- Where the heroine of this scene's script stands is noted, when she is in it (a puzzle's
+-- scene has none).
+local function NoteWhereTheHeroineIs()
+    local heroine = ActorNamed(HEROINE)
+    if heroine then NoteWhereSheIs(heroine, game:GetCurrentScene()) end
 end
 
 -- Where the heroine appears: by the scene she has walked in from, where she stood when the
@@ -74,7 +84,6 @@ end
 -- she comes to rest after a walk the place is kept in the saved game (a game ended by the
 -- system, with no question, loses no more than the walk under way).
 local function KeepTrack(heroine)
-    local here = game:GetCurrentScene()
     local from = heroine:GetPosition()
     local walking = false
     while true do
@@ -85,10 +94,7 @@ local function KeepTrack(heroine)
             game:Set("hint_walked", 1)
             SetDefaultInventoryWindowText("")
         end
-        if walking and not moved then
-            NoteWhereSheIs(heroine, here)
-            KeepProgress()
-        end
+        if walking and not moved then KeepProgress() end
         walking = moved
         from = now
     end
@@ -139,7 +145,7 @@ end
 -- walk in; `resumed` when a saved game goes on where she stood, with no walk in).
 function HeroineSpec(starts, setup)
     return {
-        name = "NELKA",
+        name = HEROINE,
         anim = { "anims/mira.xml" },
         halo = "quest/mira_halo",
         point_at_name = "name_mira",
@@ -263,9 +269,38 @@ function TalkChoices(farewell, questions)
     return rows
 end
 
--- The choice `key` has been asked and answered: it shows dimmed from now on (kept in the game).
+-- The choice `key` has been asked: it shows dimmed from now on (kept in the game).
 function NoteAsked(key)
     game:Set("asked_" .. key, 1)
+end
+
+-- An answer's words: a function that has `actor` speak the line `key`.
+function Words(actor, key)
+    return function() Speak(key, actor) end
+end
+
+-- Words that earn awards: the awards named are earned now; then `actor` speaks `key`, the
+-- awards are told and `replier` replies with `reply`.
+function AwardedWords(names, actor, key, replier, reply)
+    local earned = EarnAwards(names)
+    return function()
+        Speak(key, actor)
+        TellAwards(earned)
+        Speak(reply, replier)
+    end
+end
+
+-- Inside a talk, as the player chooses the question `key`: it counts as asked from this moment,
+-- with all that its answer gives, kept in one save before a word is said (a question is a step
+-- of the story, see KeepProgress), so that play left during the answer loses none of it.
+-- `answer`() sets what the answer gives and hands back its words; then Mira asks, and the
+-- words are spoken.
+function Ask(key, mira, answer)
+    NoteAsked(key)
+    local words = answer()
+    KeepProgress()
+    Speak(key, mira)
+    words()
 end
 
 -- Inside `listener`'s script: offers `choices` through `actor` and waits for the player. The
@@ -291,6 +326,15 @@ function LeaveFor(sceneName)
     scene:ChainTo(sceneName)
 end
 
+-- Inside an actor's script: opens the sub-scene `name` (a puzzle) over this scene at the next
+-- update. This scene stands still under it, and a game saved inside it (which keeps no place of
+-- its own) goes on in this scene: where the heroine stands is noted first, so that she is found
+-- there again.
+function OpenSubScene(name)
+    NoteWhereTheHeroineIs()
+    scene:ChainToSubScene(name)
+end
+
 -- What the player has gained so far goes into the saved game at once, not only when the scene
 -- changes: a player who quits in the middle of a scene and continues finds it all again (the
 -- scene scripts set themselves up from it). A puzzle's sub-scene keeps progress too: the saved
@@ -299,14 +343,17 @@ end
 -- an award: EarnAwards) is set with the flag that marks it done, with no wait between them, and
 -- kept at once; only then does the step speak, wait or tell of its awards (TellAwards). Any
 -- wait may be the last moment kept: play left, a walk coming to rest, the program killed.
+-- Where the heroine stands is kept with it (she comes to rest and a step starts in one frame).
 function KeepProgress()
+    NoteWhereTheHeroineIs()
     game:SaveGame()
 end
 
--- Inside an actor's script, after a popup was asked for: waits until the player has closed
--- it. The popup opens at the next update and pauses the game; the scene's script goes on
--- behind it, but the scene's fade stands still while the game is paused, so a fade too
--- slight to see (from `colour`, the fade's colour now) holds the story until it has gone.
+-- Inside an actor's script, after a popup was asked for (or a sketch added, which opens the
+-- diary): waits until the player has closed it. The popup opens at the next update and pauses
+-- the game; the scene's script goes on behind it, but the scene's fade stands still while the
+-- game is paused, so a fade too slight to see (from `colour`, the fade's colour now) holds the
+-- story until it has gone.
 function WaitForPopup(colour)
     colour = colour or CLEAR
     Wait(1)

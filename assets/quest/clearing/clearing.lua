@@ -19,16 +19,17 @@ local function Arrive(mira, resumed)
     coroutine.yield(RESUME.ON_WALKTO)
 end
 
+-- The way out of his talk, for a while.
+local FAREWELL = "clearing_ask_later"
+
 local function Choices()
-    return TalkChoices("clearing_ask_later", { "clearing_ask_moon", "clearing_ask_worried", "clearing_ask_home" })
+    return TalkChoices(FAREWELL, { "clearing_ask_moon", "clearing_ask_worried", "clearing_ask_home" })
 end
 
--- Pip's answer to each of Mira's choices, by its key.
+-- Pip's answer to each of Mira's questions but home, by its key.
 local ANSWERS = {
     clearing_ask_moon = "clearing_moon_answer",
     clearing_ask_worried = "clearing_worried_answer",
-    clearing_ask_home = "clearing_home_answer",
-    clearing_ask_later = "clearing_later_answer",
 }
 
 -- The player's score, the points of the awards earned, and the most there is to earn; and how
@@ -56,11 +57,13 @@ local function TheEnd()
     WaitForPopup(BLACK)
 end
 
--- Home together: the search is over, and so is the game.
+-- Home together: the search is over, and so is the game. Asked, it is over at once (Ask): the
+-- quest is done and its award earned before Pip answers.
 local function GoHome(pip, mira)
-    quest:CompleteQuest("findpip")
-    Award("award_found_pip")
-    Speak("mira_going_home", mira)
+    Ask("clearing_ask_home", mira, function()
+        quest:CompleteQuest("findpip")
+        return AwardedWords("award_found_pip", pip, "clearing_home_answer", mira, "mira_going_home")
+    end)
     scene:SetFadeOverHud(true)
     scene:SetFadeSpeed(0.02)
     scene:SetFadeTarget(BLACK)
@@ -79,14 +82,15 @@ local function Reunion(pip, mira)
     Speak("clearing_pip_greets", pip)
     while true do
         local pick = AskChoice(mira, Choices(), nil)
+        if pick == FAREWELL then
+            Speak(pick, mira)
+            Speak("clearing_later_answer", pip)
+            break
+        end
+        if pick == "clearing_ask_home" then return GoHome(pip, mira) end
         local answer = pick and ANSWERS[pick]
         if answer == nil then break end
-        Speak(pick, mira)
-        Speak(answer, pip)
-        if pick == "clearing_ask_home" then return GoHome(pip, mira) end
-        if pick == "clearing_ask_later" then break end
-        NoteAsked(pick)
-        KeepProgress()
+        Ask(pick, mira, function() return Words(pip, answer) end)
     end
     mira:SetMode(MODE.FOLLOWCLICKS)
 end

@@ -51,8 +51,8 @@ local function LanternLit(mira, earned)
 end
 
 -- Mira sets the lantern down on the stump and tries its shutters in the puzzle. The first time,
--- a popup explains the shutters and she sketches them in her diary, to have by her while she
--- tries them.
+-- she sketches them in her diary, to have by her while she tries them, and a popup explains
+-- them.
 local function TryLantern(stump, mira)
     mira:SetMode(MODE.CUTSCENE)
     mira:FaceActor(stump)
@@ -62,19 +62,22 @@ local function TryLantern(stump, mira)
         return
     end
     if game:Get("lantern_explained") == 0 then
+        -- The sketch first, kept with the step: a new sketch opens the diary by itself (at the
+        -- next update, as a popup does), and so before the popup, whose OK leads on to the
+        -- puzzle it explains.
+        game:Set("lantern_explained", 1)
+        AddDiary(diary.sketch)
+        KeepProgress()
+        WaitForPopup(CLEAR)
         -- The popup shows its texts as they stand: they go over localised.
         scene:DoPopup("quest/forest/lantern_popup.png", scene:grabstring("forest_popup_title"),
                       scene:grabstring("forest_popup_body"))
         WaitForPopup(CLEAR)
-        game:Set("lantern_explained", 1)
-        -- A new sketch opens the diary by itself; the puzzle opens once it is closed.
-        AddDiary(diary.sketch)
-        KeepProgress()
     end
     -- The request is carried out at the next update; then the forest stands still until the
     -- puzzle has closed and the forest is the scene again.
     local unheld = AwardsHeld(AwardNames(), false)
-    scene:ChainToSubScene(LANTERN_PUZZLE)
+    OpenSubScene(LANTERN_PUZZLE)
     repeat Wait(1) until game:GetCurrentScene() == LANTERN_PUZZLE
     repeat Wait(1) until game:GetCurrentScene() == "forest"
     if game:Get("lantern_lit") == 1 then

@@ -13,6 +13,12 @@ local STARS = { 3, 1, 4, 2 }
 -- Awards for the lantern lit: the second only when no shutter was ever opened out of turn.
 local LIT = "award_lit_forest"
 local FIRST_TRY = "award_first_try"
+-- A shutter out of turn is seen as well as heard (the sound may be off): it glows red a moment
+-- and the note along the board's foot says what happened.
+local STUCK_TINT = { r = 1, g = 0.35, b = 0.25, a = 1 }
+local PLAIN_TINT = { r = 1, g = 1, b = 1, a = 1 }
+local STUCK_TICKS = 75
+local NOTE_COLOUR = { r = 1, g = 0.85, b = 0.7, a = 1 }
 -- Shutters open so far, each in its turn.
 local opened = 0
 local solved = false
@@ -49,6 +55,21 @@ local function Light(glow)
     scene:ReturnFromScene()
 end
 
+-- The note along the board's foot says `key`, for a while; nil takes it away.
+local function Note(key)
+    if key == nil then return ActorNamed("NOTE"):SayRaw("", 0) end
+    ActorNamed("NOTE"):SayRaw(scene:grabstring(key) or "", STUCK_TICKS)
+end
+
+local function ShowStuck(shutter)
+    shutter:SetTint(STUCK_TINT)
+    Note("lantern_out_of_turn")
+    shutter:StartProc(function(self)
+        Wait(STUCK_TICKS)
+        self:SetTint(PLAIN_TINT)
+    end)
+end
+
 local function Press(shutter, i)
     if solved then return end
     if STARS[i] ~= opened + 1 then
@@ -56,8 +77,10 @@ local function Press(shutter, i)
         KeepProgress()
         sfx:PlaySFX(effects.shutter_stuck, false)
         CloseAll()
+        ShowStuck(shutter)
         return
     end
+    Note(nil)
     opened = opened + 1
     shutter:LoadImage(HERE .. "shutter_open")
     sfx:PlaySFX(effects.shutter, false)
@@ -102,6 +125,16 @@ scene_spec = {
             end,
         },
         ShutterSpec(1), ShutterSpec(2), ShutterSpec(3), ShutterSpec(4),
+        -- The note along the board's foot.
+        PropSpec({
+            name = "NOTE",
+            command = function(self)
+                self:ModifySaySpec{
+                    x = -180, y = -24, w = 360, h = 24, font = SAY_FONT, lineheight = 20, color = NOTE_COLOUR,
+                    outline_color = BLACK, outline_size = 2, anchor = ANCHOR.BOTTOM, halign = HALIGN.CENTER,
+                }
+            end,
+        }, 200, 334),
         PropSpec({
             name = "GLOW",
             command = function(self) self:SetDepthValue(10) end,

@@ -31,8 +31,11 @@ local function Notice(gardener, mira)
     gardener:FaceActor(mira)
 end
 
+-- The way out of his talk.
+local FAREWELL = "garden_ask_bye"
+
 local function Choices()
-    return TalkChoices("garden_ask_bye", {
+    return TalkChoices(FAREWELL, {
         "garden_ask_pip", "garden_ask_roses", "garden_ask_gate", "garden_ask_lantern", "garden_ask_weather",
     })
 end
@@ -43,42 +46,36 @@ local function RosesEntry()
     return diary.roses
 end
 
--- The gardener's answer to each of Mira's choices, by its key.
+-- The gardener's answer to each of Mira's questions, by its key: it sets what the answer gives
+-- and hands back his words (Ask).
 local ANSWERS = {
-    garden_ask_pip = function(gardener) Speak("garden_pip_answer", gardener) end,
+    garden_ask_pip = function(gardener) return Words(gardener, "garden_pip_answer") end,
     garden_ask_roses = function(gardener)
-        Speak("gardener_roses", gardener)
         AddDiary(RosesEntry())
+        return Words(gardener, "gardener_roses")
     end,
     garden_ask_gate = function(gardener)
         -- Once she has the key he says whose lock it fits, not where to look for it.
         if game:Get("gate_open") == 1 or BAG_INV:CheckInventory("key") then
-            Speak("garden_gate_answer_key", gardener)
-        else
-            Speak("garden_gate_answer", gardener)
+            return Words(gardener, "garden_gate_answer_key")
         end
+        return Words(gardener, "garden_gate_answer")
     end,
     garden_ask_lantern = function(gardener, mira)
-        if game:Get("lantern_given") == 1 then
-            Speak("garden_lantern_again", gardener)
-            return
-        end
-        Speak("gardener_lantern", gardener)
+        if game:Get("lantern_given") == 1 then return Words(gardener, "garden_lantern_again") end
         game:Set("lantern_given", 1)
         BAG_MAGIC:AddInventory(items.lantern)
         -- Asked about the roses before, his page learns that he lent it.
         if game:Get("asked_garden_ask_roses") == 1 then AddDiary(RosesEntry()) end
         AddQuest(quests.lantern)
-        Award("award_got_lantern")
-        Speak("mira_thanks", mira)
+        return AwardedWords("award_got_lantern", gardener, "gardener_lantern", mira, "mira_thanks")
     end,
-    garden_ask_weather = function(gardener) Speak("garden_weather_answer", gardener) end,
-    garden_ask_bye = function(gardener) Speak("garden_bye_answer", gardener) end,
+    garden_ask_weather = function(gardener) return Words(gardener, "garden_weather_answer") end,
 }
 
 local function AskedEverything()
     for key in pairs(ANSWERS) do
-        if key ~= "garden_ask_bye" and game:Get("asked_" .. key) == 0 then return false end
+        if game:Get("asked_" .. key) == 0 then return false end
     end
     return true
 end
@@ -96,14 +93,22 @@ local function Converse(gardener, mira)
     end
     while true do
         local pick = AskChoice(mira, Choices(), gardener)
+        if pick == FAREWELL then
+            Speak(pick, mira)
+            Speak("garden_bye_answer", gardener)
+            break
+        end
         local answer = pick and ANSWERS[pick]
         if answer == nil then break end
-        Speak(pick, mira)
-        answer(gardener, mira)
-        if pick == "garden_ask_bye" then break end
-        NoteAsked(pick)
-        -- The last question asked is kept with the award for asking them all.
-        if AskedEverything() then Award("award_all_answers") else KeepProgress() end
+        Ask(pick, mira, function()
+            local words = answer(gardener, mira)
+            -- The last question asked earns the award for asking them all, kept with it.
+            local earned = AskedEverything() and EarnAwards("award_all_answers") or {}
+            return function()
+                words()
+                TellAwards(earned)
+            end
+        end)
     end
     mira:SetMode(MODE.FOLLOWCLICKS)
     return Tend(gardener)
@@ -141,7 +146,7 @@ local function AtGate(gate, mira)
     end
     mira:SetMode(MODE.CUTSCENE)
     mira:WalkTo("to_forest")
-    coroutine.yield(RESUME.ON_OTHER_WALKTO, "NELKA")
+    coroutine.yield(RESUME.ON_OTHER_WALKTO, HEROINE)
     LeaveFor("forest")
 end
 

@@ -121,7 +121,10 @@ TEST_F(DemoData, EveryKeyTheLayoutsAndScriptsUseHasAText)
         R"([^:\w]GetString\s*\(\s*"([^"]+)\")",
         // Scripts: speech, choices, texts fetched by key, the fields of actors and progress data.
         R"(\b(?:Speak|Choice|grabspeechline|Say|grabstring)\s*\(\s*"([^"]+)\")",
-        R"(\b(?:SayAndWait|Remark)\s*\(\s*\w+\s*,\s*"([^"]+)\")",
+        R"(\b(?:SayAndWait|Remark|Words)\s*\(\s*\w+\s*,\s*"([^"]+)\")",
+        // An answer that earns awards: its line, and the reply to it.
+        R"(\bAwardedWords\s*\(\s*"[^"]+"\s*,\s*\w+\s*,\s*"([^"]+)\")",
+        R"(\bAwardedWords\s*\([^)]*,\s*\w+\s*,\s*"([^"]+)\"\s*\))",
         R"(\b(?:point_at_name|cantuse)\s*=\s*"([^"]+)\")",
         // A conversation's answers, by the key of the question.
         R"(\b\w+_ask_\w+\s*=\s*"([^"]+)\")",

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -83,6 +84,23 @@ void EscapeLeaves(TDemoRun& run, const std::string& record, const std::string& l
     QuitThroughTheDialog(run);
 }
 
+// The gardener, found by his name under the pointer and clicked: Mira goes over to talk. The
+// log's offset before the click that reached him, or npos when none did.
+size_t ClickTheGardener(TDemoRun& run)
+{
+    for (int i = 0; i < 5; ++i)
+        for (int x = kGardenerFromX; x <= kGardenerToX; x += 20) {
+            const size_t mark = run.Log().size();
+            run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
+            if (!run.WaitFor(">Gardener]", 250, mark))
+                continue;
+            run.Send(Click(x, kGardenerY));
+            if (run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark))
+                return mark;
+        }
+    return std::string::npos;
+}
+
 TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
 {
     TDataCopy data;
@@ -92,19 +110,9 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
     ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(garden)", 30000)) << run.Log();
 
-    // He potters about: found by his name under the pointer.
-    size_t mark = 0;
-    bool caught = false;
-    for (int i = 0; i < 5 && !caught; ++i)
-        for (int x = kGardenerFromX; x <= kGardenerToX && !caught; x += 20) {
-            mark = run.Log().size();
-            run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
-            if (!run.WaitFor(">Gardener]", 250, mark))
-                continue;
-            run.Send(Click(x, kGardenerY));
-            caught = run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark);
-        }
-    ASSERT_TRUE(caught) << run.Log();
+    // He potters about.
+    size_t mark = ClickTheGardener(run);
+    ASSERT_NE(mark, std::string::npos) << run.Log();
     ASSERT_TRUE(run.WaitFor("SEEING CHOICE garden_ask_weather", 30000, mark)) << run.Log();
     // The farewell first, in view with the first three questions.
     EXPECT_EQ(Offered(run.Log(), mark),
@@ -254,16 +262,53 @@ TEST(DemoFourthPlay, TwoEscapesInARowLeaveThePuzzleOnceSolvedOrNot)
     LightTheLanternAndQuit(run, true);
 }
 
+// Where Mira stands as the forest is taken up ("stands at x,y"), and as a puzzle opens over it
+// ("under a puzzle at x,y"), reported by an actor of the forest.
+void ReportWhereMiraStands(const TDataCopy& data)
+{
+    data.Append("quest/forest/forest.lua",
+                "\ntable.insert(scene_spec.actorlist, { name = 'WHERE', command = function(self)\n"
+                "    coroutine.yield(RESUME.ON_FADE)\n"
+                "    local mira = ActorNamed('NELKA')\n"
+                "    local function At()\n"
+                "        local p = mira:GetPosition()\n"
+                "        return math.floor(p.x + 0.5) .. ',' .. math.floor(p.y + 0.5)\n"
+                "    end\n"
+                "    game:TaskComplete('stands at ' .. At())\n"
+                "    while true do\n"
+                "        repeat Wait(1) until game:GetCurrentScene() ~= 'forest'\n"
+                "        game:TaskComplete('under a puzzle at ' .. At())\n"
+                "        repeat Wait(1) until game:GetCurrentScene() == 'forest'\n"
+                "    end\n"
+                "end })\n");
+}
+
+// The place of the last report `what` ("stands at ", "under a puzzle at ") between `from` and `to` in the log.
+std::string ReportedPlace(const std::string& log, const std::string& what, size_t from, size_t to)
+{
+    const std::string line = "MET_TaskEvent(scripted-task, " + what;
+    const size_t at = log.rfind(line, to);
+    if (at == std::string::npos || at < from)
+        return {};
+    const size_t place = at + line.size();
+    return log.substr(place, log.find_first_of(",)", log.find(',', place) + 1) - place);
+}
+
 // A wrong shutter, and play left inside the puzzle: continued, the game still knows of it, and
-// the lantern lit earns no "Steady hands". Solved and left by two Escapes, all it gave is kept.
+// Mira stands by the stump where she opened the puzzle; the lantern lit earns no "Steady
+// hands". Solved and left by two Escapes, all it gave is kept.
 TEST(DemoFourthPlay, AWrongShutterIsKeptWhenPlayIsLeftInsideThePuzzle)
 {
     TDataCopy data;
     ForestWithTheLantern(data);
+    ReportWhereMiraStands(data);
     const std::string home = data.Dir() + "/home";
+    std::string stood;
     {
         TDemoRun run(data.Dir(), home);
         ASSERT_NO_FATAL_FAILURE(NewGameAtThePuzzle(run));
+        ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, under a puzzle at ")) << run.Log();
+        stood = ReportedPlace(run.Log(), "under a puzzle at ", 0, std::string::npos);
         const size_t mark = run.Log().size();
         run.Send("500 move 400 300");
         run.Send(Shutter(1));
@@ -277,6 +322,8 @@ TEST(DemoFourthPlay, AWrongShutterIsKeptWhenPlayIsLeftInsideThePuzzle)
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(forest)")) << run.Log();
+    ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, stands at ")) << run.Log();
+    EXPECT_EQ(ReportedPlace(run.Log(), "stands at ", 0, std::string::npos), stood);
     LightTheLanternAndQuit(run, false);
 }
 
@@ -309,6 +356,97 @@ TEST(DemoFourthPlay, TheDrawersAwardIsKeptWhenPlayIsLeftDuringItsLine)
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, key award held: ", 30000)) << run.Log();
     EXPECT_NE(run.Log().find("MET_TaskEvent(scripted-task, key award held: true"), std::string::npos) << run.Log();
     QuitThroughTheDialog(run);
+}
+
+// Leaves play: by a quit signal, or by the close box and "Quit" in its dialog.
+void LeavePlay(TDemoRun& run, bool bySignal)
+{
+    if (!bySignal)
+        return QuitThroughTheDialog(run);
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+}
+
+// Mira goes over to the one she talks with in `scene` and the talk's list is offered; the log's
+// offset before it.
+size_t StartTheTalk(TDemoRun& run, const std::string& scene)
+{
+    if (scene == "garden")
+        return ClickTheGardener(run);
+    // Pip, once Mira has walked in and takes clicks.
+    for (int i = 0; i < 20; ++i) {
+        const size_t mark = run.Log().size();
+        run.Send("300 move 575 385");
+        run.Send(Click(575, 385));
+        if (run.WaitFor("MET_Event(ClickedOnActor, PIP, )", 1000, mark))
+            return mark;
+    }
+    return std::string::npos;
+}
+
+// Play left while a question is answered: continued, the question counts as asked (listed after
+// the new ones, so that those the answers lead to come into view) with all that its answer gave.
+TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
+{
+    const struct
+    {
+        const char* question;
+        const char* scene;
+        const char* setup;  // Lua, before the game goes on in the scene
+        int row;            // the question's row in the talk's list
+        const char* answer;  // the answer's voice line
+        bool bySignal;
+        std::vector<std::string> then;  // the talk's list, taken up again
+        std::vector<std::string> kept;  // in the saved game
+    } rows[] = {
+        {"garden_ask_pip", "garden", "", 1, "garden_pip_answer", true,
+         {"garden_ask_bye", "garden_ask_roses", "garden_ask_gate", "garden_ask_lantern", "garden_ask_weather",
+          "garden_ask_pip"},
+         {}},
+        {"garden_ask_roses", "garden", "", 2, "gardener_roses", false,
+         {"garden_ask_bye", "garden_ask_pip", "garden_ask_gate", "garden_ask_lantern", "garden_ask_weather",
+          "garden_ask_roses"},
+         {"diary_roses_1"}},
+        {"garden_ask_lantern", "garden", "game:Set('asked_garden_ask_pip', 1)", 3, "gardener_lantern", true,
+         {"garden_ask_bye", "garden_ask_roses", "garden_ask_gate", "garden_ask_weather", "garden_ask_pip",
+          "garden_ask_lantern"},
+         {"I:S0:I0:B[BAG_MAGIC]key = lantern\n", "Q:S0:I0key = lantern\n", ":key = lantern_given\n"}},
+        {"clearing_ask_moon", "clearing", "", 1, "clearing_moon_answer", false,
+         {"clearing_ask_later", "clearing_ask_worried", "clearing_ask_home", "clearing_ask_moon"},
+         {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.question);
+        TDataCopy data;
+        StartIn(data, r.scene, std::string("        game:Set('met_gardener', 1)\n        ") + r.setup);
+        const std::string home = data.Dir() + "/home";
+        {
+            TDemoRun run(data.Dir(), home);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            ASSERT_TRUE(run.WaitFor(std::string("MET_BeginScene(") + r.scene + ")", 30000)) << run.Log();
+            const size_t mark = StartTheTalk(run, r.scene);
+            ASSERT_NE(mark, std::string::npos) << run.Log();
+            ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.question, 30000, mark)) << run.Log();
+            ASSERT_EQ(Offered(run.Log(), mark).at(size_t(r.row)), r.question) << run.Log().substr(mark);
+            run.Send(Click(kChoiceX, ChoiceY(r.row)));
+            ASSERT_TRUE(run.WaitFor(std::string("PlayVox(audio/vox/") + r.answer, 20000, mark)) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(LeavePlay(run, r.bySignal));
+            const std::string dump = DumpPrefs(run);
+            for (const std::string& line : r.kept)
+                EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor(std::string("MET_BeginScene(") + r.scene + ")", 30000)) << run.Log();
+        const size_t mark = StartTheTalk(run, r.scene);
+        ASSERT_NE(mark, std::string::npos) << run.Log();
+        ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.then.back(), 30000, mark)) << run.Log();
+        EXPECT_EQ(Offered(run.Log(), mark), r.then) << run.Log().substr(mark);
+        LeavePlay(run, !r.bySignal);
+    }
 }
 
 // The awards page's title and text; under the options' "Talking speed", the note on what it times.

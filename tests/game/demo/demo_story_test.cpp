@@ -477,20 +477,16 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_fireflies", mark));
     ASSERT_NO_FATAL_FAILURE(HeardLine("forest_fireflies_look", mark));
 
-    // --- The lantern from the magic bag on the stump: the popup, the sketch, the puzzle. ---
+    // --- The lantern from the magic bag on the stump: the sketch, the popup, the puzzle. ---
     mark = Mark();
     Click(kMagicIconX, kIconY);
     ASSERT_NO_FATAL_FAILURE(Expect("tGamestate::UseInventory(BAG_MAGIC, 0)", mark));
     Click(kStumpX, kStumpY);
-    ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/forest/lantern_popup.png, The lantern's shutters", mark));
-    ArrivedShot(*mRun, Artifact("popup"), kPopup);
-    Click(kPopupOkX, kPopupOkY, 100);
-    ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
     // Mira sketches the lantern before she tries it: the diary opens by itself on the sketch;
     // it turns to the quest page (nothing in it may be dropped: the log is searched for that at
-    // the end). Closed, it gives way to the puzzle.
-    const size_t explained = Mark();
-    ASSERT_NO_FATAL_FAILURE(Expect("MET_RELAY(++DiaryAccesses)", explained));
+    // the end). Closed, it gives way to the popup, whose OK leads on to the puzzle it explains.
+    ASSERT_NO_FATAL_FAILURE(Expect("MET_RELAY(++DiaryAccesses)", mark));
+    EXPECT_EQ(mRun->Log().find("DEFERRED POPUP", mark), std::string::npos) << mRun->Log().substr(mark);
     Send("400 move 600 300");
     const TPicture sketch = Shot(*mRun, Artifact("diary_sketch"));
     Click(kQuestsX, kBookButtonY, 400);
@@ -502,8 +498,13 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
                                    kBookButtonY + 16),
               0u);
     Click(kCloseX, kBookButtonY, 400);
-    ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", explained));
+    ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
+    ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/forest/lantern_popup.png, The lantern's shutters", mark));
+    ArrivedShot(*mRun, Artifact("popup"), kPopup);
+    const size_t explained = Mark();
+    Click(kPopupOkX, kPopupOkY, 100);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_BeginScene(quest/forest/lantern.lua)", explained));
+    EXPECT_EQ(mRun->Log().find("++DiaryAccesses", explained), std::string::npos) << mRun->Log().substr(explained);
     const TPicture puzzle = ArrivedShot(*mRun, Artifact("lantern"), kPuzzle);
     ExpectLikeReference(puzzle, Artifact("lantern"), "lantern_reference.png", {kLivelyInterface, kFireflies});
     // The window closed in the puzzle: the forest, not the puzzle, is kept as the scene to

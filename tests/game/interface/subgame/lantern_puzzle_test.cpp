@@ -137,6 +137,38 @@ TEST_F(LanternPuzzleTest, PuzzleIsDrawnInsideItsWindowFadeAndAll)
         EXPECT_TRUE(near(Pixel(p.x, p.y), p.late)) << p.x << "," << p.y << ": " << std::hex << Pixel(p.x, p.y);
 }
 
+// A shutter out of turn is seen, not only heard (the sound may be off): the board changes for a
+// moment, even when no shutter was open to snap shut, and then is as it was.
+TEST_F(LanternPuzzleTest, AShutterOutOfTurnIsSeenForAMoment)
+{
+    SubScene() = new tScene;
+    ASSERT_TRUE(SubScene()->LoadSceneByName(kPuzzle, false));
+    Layout("tSubGame{ name = 'subgame' }");
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    auto board = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = kPuzzleWindow.top; y < kPuzzleWindow.bottom; y += 4)
+            for (int x = kPuzzleWindow.left; x < kPuzzleWindow.right; x += 4)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += a[i] != b[i];
+        return count;
+    };
+    const std::vector<uint32_t> before = board();
+    Click(Shutter(1).x, Shutter(1).y);  // three stars: out of turn
+    Frame();
+    EXPECT_EQ(gGamestate.Get("lantern_mistakes"), 1);
+    EXPECT_GT(differing(before, board()), 100u) << "nothing shows the shutter was out of turn";
+    for (int i = 0; i < 150; ++i)
+        Frame();
+    EXPECT_EQ(differing(before, board()), 0u) << "the board is as it was";
+}
+
 TEST_F(LanternPuzzleTest, PuzzlePlayedFromTheForestToItsEnd)
 {
     TLogCapture log;

@@ -181,9 +181,10 @@ TEST_F(AwardsWindowTest, TheDemoLayoutStepsWithItsArrowsAndCountsThePlayersAward
     SetWidgetStringTable(nullptr);
 }
 
-// The demo's award texts, in the order of its award list: the first line says which of the
-// twelve it is and whether it is earned, gold for an earned one and grey for one still to earn.
-// The notice of a player's second award shows the third's text: no "3 of 12" that reads as a count.
+// The demo's award texts, in the order of its award list: the first line says, as a sentence,
+// which of the twelve it is and whether it is earned, gold for an earned one and grey for one
+// still to earn; the award's notice shows it under "Award earned: <title>". The notice of a
+// player's second award shows the third's text: no "3 of 12" that reads as a count.
 TEST_F(AwardsWindowTest, TheDemoTextsSayWhereAnAwardStandsAndWhetherItIsEarned)
 {
     TStringTable strings;
@@ -198,11 +199,11 @@ TEST_F(AwardsWindowTest, TheDemoTextsSayWhereAnAwardStandsAndWhetherItIsEarned)
         lua_getglobal(L, "gName");
         const std::string name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_pop(L, 1);
-        const std::string position = "No. " + std::to_string(i + 1) + " on the awards list, ";
+        const std::string position = "No. " + std::to_string(i + 1) + " on the awards list is ";
         const std::string body = GlocalisedString((name + "_body").c_str()).c_str();
         const std::string teaser = GlocalisedString((name + "_teaser").c_str()).c_str();
-        EXPECT_EQ(body.rfind(gold + position + "earned</font><br>", 0), 0u) << body;
-        EXPECT_EQ(teaser.rfind(grey + position + "not earned yet</font><br>", 0), 0u) << teaser;
+        EXPECT_EQ(body.rfind(gold + position + "yours.</font><br>", 0), 0u) << body;
+        EXPECT_EQ(teaser.rfind(grey + position + "not yours yet.</font><br>", 0), 0u) << teaser;
         EXPECT_FALSE(std::regex_search(body + teaser, std::regex("[0-9]+ of [0-9]+"))) << body << teaser;
     }
     for (const char* generic : {"award_body_generic", "award_teaser_generic"})

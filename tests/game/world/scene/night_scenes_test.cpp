@@ -114,7 +114,7 @@ TEST_F(NightScenes, EachLoadsWholeWithItsActorsInPlace)
         {"clearing", "forest", {"NELKA", "PIP", "FOREST_PATH"}, TRect(0, 0, 800, 600), {60, 520}},
         {"quest/forest/lantern.lua",
          "forest",
-         {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "GLOW", "CLOSE"},
+         {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "NOTE", "GLOW", "CLOSE"},
          TRect(0, 0, 400, 320),
          {0, 0}},
     };
@@ -152,7 +152,7 @@ TEST_F(NightScenes, PuzzleSitsInItsWindowAndFirefliesKeepFlying)
 }
 
 // The fireflies watched: in no frame (play may be left in any) are they seen without their
-// diary page and their award.
+// diary page and their award, nor kept with Mira anywhere but where she watches them.
 TEST_F(NightScenes, TheFirefliesAreKeptWithTheirPageAndTheirAward)
 {
     TZvHiscores scores(false);
@@ -164,12 +164,18 @@ TEST_F(NightScenes, TheFirefliesAreKeptWithTheirPageAndTheirAward)
     ASSERT_TRUE(scene->LoadSceneByName("forest", false));
     ASSERT_TRUE(FramesUntil([this] { return scene->InFollowClicksMode(); }, 600));
     scene->OnMouseDown(TPoint(640, 330));
+    const tGirl* mira = scene->GetActorByName("NELKA");
+    ASSERT_NE(mira, nullptr);
+    auto keptWhereSheIs = [&] {
+        const auto at = mira->GetPosition();
+        return gGamestate.Get("at_x") == int(at.x + 0.5f) && gGamestate.Get("at_y") == int(at.y + 0.5f);
+    };
     int halfDone = 0;
     ASSERT_TRUE(FramesUntil(
         [&] {
             const bool seen = gGamestate.Get("fireflies_seen") == 1;
             halfDone += seen && (gGamestate.GetDiary(BOOK_PRI)->GetEntryByName("fireflies") < 0 ||
-                                 !gAwardsManager.HasAward("award_fireflies"));
+                                 !gAwardsManager.HasAward("award_fireflies") || !keptWhereSheIs());
             return seen && scene->InFollowClicksMode();
         },
         3000))

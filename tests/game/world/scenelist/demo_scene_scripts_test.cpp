@@ -42,7 +42,7 @@ const TDemoScene kScenes[] = {
     {"cottage", "quest/cottage/", {"NELKA", "DRAWER", "NOTE", "DOOR"}, 3},
     {"garden", "quest/garden/", {"NELKA", "GARDENER", "GATE", "COTTAGE_DOOR"}, 4},
     {"forest", "quest/forest/", {"NELKA", "STUMP", "LANTERN", "WARMTH", "FIREFLIES", "GARDEN_PATH", "CLEARING_PATH"}, 2},
-    {"quest/forest/lantern.lua", "", {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "GLOW", "CLOSE"}, 0},
+    {"quest/forest/lantern.lua", "", {"HAND", "SHUTTER_1", "SHUTTER_2", "SHUTTER_3", "SHUTTER_4", "NOTE", "GLOW", "CLOSE"}, 0},
     {"clearing", "quest/clearing/", {"NELKA", "PIP", "FOREST_PATH"}, 2},
 };
 
@@ -117,6 +117,10 @@ std::vector<TKeyUse> KeysUsedBy(const std::string& code)
         {std::regex(R"(\b(?:Speak|Choice|grabspeechline)\s*\(\s*"([^"]+)\")"), true},
         {std::regex(R"(\b(?:Say|grabstring)\s*\(\s*"([^"]+)\")"), false},
         {std::regex(R"(\bSayAndWait\s*\(\s*\w+\s*,\s*"([^"]+)\")"), false},
+        // An answer's words (spoken through Speak), and an answer that earns awards with its reply.
+        {std::regex(R"(\bWords\s*\(\s*\w+\s*,\s*"([^"]+)\")"), true},
+        {std::regex(R"(\bAwardedWords\s*\(\s*"[^"]+"\s*,\s*\w+\s*,\s*"([^"]+)\")"), true},
+        {std::regex(R"(\bAwardedWords\s*\([^)]*,\s*\w+\s*,\s*"([^"]+)\"\s*\))"), true},
         {std::regex(R"(\b(?:point_at_name|cantuse)\s*=\s*"([^"]+)\")"), false},
     };
     std::vector<TKeyUse> keys;
