@@ -9,6 +9,7 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/folder_lock.h"
 #include "platform/sdl/harmless_signals.h"
+#include "platform/sdl/held_output.h"
 #include "platform/sdl/hold_alarm.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_event_convert.h"
@@ -107,13 +108,19 @@ TSdlHost::TSdlHost() : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [thi
     // question; the signal is caught here instead and ends the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchDisplayLoss();
+    mStartOutput = std::make_unique<THeldOutput>();
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    mStartOutput->Stop();
     IgnoreHarmlessSignals();
     mQuitSignals = std::make_unique<TQuitSignals>();
     mHoldAlarm = std::make_unique<THoldAlarm>();
     mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
     SetScriptInterruptCheck([this] { return mCloseWatch.ShouldStopScript(); });
     mMissingDisplay = NoDisplay(started == 0).c_str();
+    // With no display the game's own line on it comes first; the libraries' words follow it as
+    // the host ends.
+    if (mMissingDisplay.empty())
+        mStartOutput->Write();
     if (started != 0) {
         WriteDbg("SDL video could not start: %s", SDL_GetError());
         return;

@@ -182,6 +182,21 @@ TEST(DemoProgram, MissingStringsAndADamagedArchiveAreReportedAndTheProgramRunsOn
     EXPECT_EQ(run.Finish(), 0) << run.Log();
 }
 
+// With no display the game's own line on why it cannot start is the first a person reads; what
+// the libraries under SDL said meanwhile (the Wayland client, with no XDG_RUNTIME_DIR) follows.
+TEST(DemoProgram, WithNoDisplayTheGamesOwnLineComesFirst)
+{
+    TDemoRun run(BuildRoot(), std::string(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
+    ASSERT_TRUE(run.Started());
+    const std::string said = "The game cannot start: there is no display to show it on";
+    ASSERT_TRUE(run.WaitFor(said)) << run.Log();
+    EXPECT_NE(run.Finish(), -1) << run.Log();
+    EXPECT_EQ(run.Log().rfind(said, 0), 0u) << run.Log();
+    const size_t libraries = run.Log().find("XDG_RUNTIME_DIR");
+    if (libraries != std::string::npos)
+        EXPECT_GT(libraries, run.Log().find(said)) << run.Log();
+}
+
 TEST(DemoProgram, ASyntaxErrorInALayoutIsReportedAndACloseStillEndsTheProgram)
 {
     TDataCopy data;
