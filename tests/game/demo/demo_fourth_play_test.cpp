@@ -99,10 +99,11 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
         for (int x = kGardenerFromX; x <= kGardenerToX && !caught; x += 20) {
             mark = run.Log().size();
             run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
-            if (!run.WaitFor(">Gardener]", 250, mark))
+            FrameShown(run);
+            if (run.Log().find(">Gardener]", mark) == std::string::npos)
                 continue;
             run.Send(Click(x, kGardenerY));
-            caught = run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark);
+            caught = ClickMet(run, {"MET_Event(ClickedOnActor, GARDENER, )"}, mark) == 0;
         }
     ASSERT_TRUE(caught) << run.Log();
     ASSERT_TRUE(run.WaitFor("SEEING CHOICE garden_ask_weather", 30000, mark)) << run.Log();
@@ -157,9 +158,16 @@ void OpenThePuzzle(TDemoRun& run)
 {
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, lantern lent", 30000)) << run.Log();
     const size_t mark = run.Log().size();
-    for (int i = 0; i < 20 && !run.WaitFor("tGamestate::UseInventory(1, lantern)", 3000, mark); ++i)
+    bool inHand = false;
+    for (int i = 0; i < 20 && !inHand; ++i) {
+        const size_t clicked = run.Log().size();
         run.Send("300 move " + std::to_string(kMagicIconX) + " " + std::to_string(kIconY) + "\n" +
                  Click(kMagicIconX, kIconY));
+        const int taken =
+            run.WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, clicked);
+        ASSERT_GE(taken, 0) << run.Log().substr(clicked);
+        inHand = taken == 0;
+    }
     run.Send(Click(kStumpX, kStumpY));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(quest/forest/lantern.lua)", 20000, mark)) << run.Log().substr(mark);
 }

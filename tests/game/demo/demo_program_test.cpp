@@ -193,8 +193,9 @@ TEST(DemoProgram, WithNoDisplayTheGamesOwnLineComesFirst)
     EXPECT_NE(run.Finish(), -1) << run.Log();
     EXPECT_EQ(run.Log().rfind(said, 0), 0u) << run.Log();
     const size_t libraries = run.Log().find("XDG_RUNTIME_DIR");
-    if (libraries != std::string::npos)
+    if (libraries != std::string::npos) {
         EXPECT_GT(libraries, run.Log().find(said)) << run.Log();
+    }
 }
 
 TEST(DemoProgram, ASyntaxErrorInALayoutIsReportedAndACloseStillEndsTheProgram)

@@ -137,21 +137,36 @@ void TDemoRun::ReadAvailable(int waitMs)
 
 bool TDemoRun::WaitFor(const std::string& text, int ms, size_t from)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (mLog.find(text, from) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end || mLogFd < 0)
-            return false;
-        ReadAvailable(50);
-    }
-    return true;
+    return WaitForAny({text}, ms, from) == 0;
 }
 
-bool TDemoRun::Screenshot(const std::string& path)
+int TDemoRun::WaitForAny(const std::vector<std::string>& texts, int ms, size_t from)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int first = -1;
+        size_t firstAt = std::string::npos;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const size_t at = mLog.find(texts[i], from);
+            if (at < firstAt) {
+                first = int(i);
+                firstAt = at;
+            }
+        }
+        if (first >= 0)
+            return first;
+        if (std::chrono::steady_clock::now() >= end || mLogFd < 0)
+            return -1;
+        ReadAvailable(50);
+    }
+}
+
+bool TDemoRun::Screenshot(const std::string& path, int delayMs)
 {
     // A short pause lets the frames of what came before settle. An earlier picture of the same
     // name does not count.
     const size_t from = mLog.size();
-    Send("200 screenshot " + path);
+    Send(std::to_string(delayMs) + " screenshot " + path);
     return WaitFor("screenshot written to " + path + "\n", 20000, from);
 }
 

@@ -193,13 +193,15 @@ protected:
         ASSERT_NE(line, std::string::npos) << dump;
         EXPECT_EQ(std::atoi(dump.c_str() + line + 9), value) << name;
     }
-    // The pointer sweeps along a line until the name of what it is over floats up; where.
+    // The pointer sweeps along a line until the name of what it is over floats up; where. Each
+    // step is looked at once a frame has followed the move.
     int HoverUntilNamed(const std::string& name, int fromX, int toX, int y, int step)
     {
         for (int x = fromX; x <= toX; x += step) {
             const size_t mark = Mark();
             Send("30 move " + std::to_string(x) + " " + std::to_string(y));
-            if (mRun->WaitFor(">" + name + "]", 250, mark))
+            FrameShown(*mRun);
+            if (mRun->Log().find(">" + name + "]", mark) != std::string::npos)
                 return x;
         }
         return -1;
@@ -377,7 +379,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
             continue;
         mark = Mark();
         Send(::Click(gardenerX, kGardenerY));
-        caught = mRun->WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark);
+        caught = ClickMet(*mRun, {"MET_Event(ClickedOnActor, GARDENER, )"}, mark) == 0;
     }
     ASSERT_TRUE(caught) << "the gardener was never clicked\n" << mRun->Log();
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_met_gardener", mark));
@@ -430,7 +432,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
         mark = Mark();
         Click(kEastX, kEastY, 100);
         ++clicks;
-        atGate = mRun->WaitFor("MET_Event(ClickedOnActor, GATE, )", 400, mark);
+        atGate = ClickMet(*mRun, {"MET_Event(ClickedOnActor, GATE, )"}, mark) == 0;
         if (!atGate)
             ArrivedShot(*mRun, mHome.Path() + "/east.png", kAboveTheBar);
     }
@@ -519,8 +521,9 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     for (int i = 0; i < 20 && !inHand; ++i) {
         mark = Mark();
         Click(kMagicIconX, kIconY, 300);
-        ASSERT_NO_FATAL_FAILURE(Expect("tGamestate::UseInventory(BAG_MAGIC, 0)", mark));
-        inHand = !mRun->WaitFor("Can't click inventory", 300, mark);
+        const int taken = mRun->WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, mark);
+        ASSERT_GE(taken, 0) << mRun->Log().substr(mark);
+        inHand = taken == 0;
     }
     ASSERT_TRUE(inHand) << mRun->Log();
     Click(kStumpX, kStumpY);
