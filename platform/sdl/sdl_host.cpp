@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_event_convert.h"
 #include "platform/sdl/test_input_script.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -448,8 +449,20 @@ bool TSdlHost::IsDisplayCaptured()
 
 void TSdlHost::CenterWindow()
 {
-    if (mWindow)
+    if (!mWindow)
+        return;
+    // Centred, with its frame's top and left on the screen even when the frame is larger than
+    // the screen: a title bar above it could not be reached to move or close the window.
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &area) != 0) {
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    const std::array<int, 4> frame = Frame();
+    SDL_SetWindowPosition(mWindow, std::max(area.x + (area.w - w) / 2, area.x + frame[1]),
+                          std::max(area.y + (area.h - h) / 2, area.y + frame[0]));
 }
 
 void TSdlHost::ShowWindow(bool show)

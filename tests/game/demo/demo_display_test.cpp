@@ -59,8 +59,13 @@ protected:
     std::string mWindow;
 };
 
+// The options page's Full screen box.
+constexpr int kFullScreenBoxX = 154, kFullScreenBoxY = 430;
+
 // On a display of the game's size a new player plays full screen. Minimised and brought back,
 // the game is full screen again and stays so; the same when a window manager starts under it.
+// Out of full screen through the options, the window, as large as the screen, keeps its frame's
+// top on it: the title bar where the player takes the window to move or close it.
 TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
 {
     Start(800, 600);
@@ -85,10 +90,23 @@ TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
         EXPECT_TRUE(desktop.StaysFullScreen(window, 2000)) << round;
     }
     ASSERT_TRUE(ClickUntil(*mRun, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << mRun->Log();
+    // Twice: the second time the game knows the frame the manager gives the window back.
+    for (int round = 1; round <= 2; ++round) {
+        FrameShown(*mRun);
+        mRun->Send(Click(kFullScreenBoxX, kFullScreenBoxY));
+        EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000))
+            << round << ": client at " << desktop.Place(window).x << ", " << desktop.Place(window).y
+            << " in a frame " << desktop.Frame(window).top << " high above it";
+        const TWindowPlace settled = desktop.SettledPlace(window);
+        EXPECT_GE(settled.y - desktop.Frame(window).top, 0) << round;
+        EXPECT_GE(settled.x - desktop.Frame(window).left, 0) << round;
+        if (round == 1) {
+            FrameShown(*mRun);
+            mRun->Send(Click(kFullScreenBoxX, kFullScreenBoxY));
+            ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000));
+        }
+    }
 }
-
-// The options page's Full screen box.
-constexpr int kFullScreenBoxX = 154, kFullScreenBoxY = 430;
 
 TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowManager)
 {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <sys/wait.h>
@@ -138,6 +139,33 @@ bool TManagedDisplay::WaitForFullScreen(const std::string& window, int ms) const
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+bool TManagedDisplay::WaitForFrameOnScreen(const std::string& window, int ms) const
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") == std::string::npos) {
+            const TWindowFrame frame = Frame(window);
+            const TWindowPlace place = Place(window);
+            if (frame.top > 0 && place.x - frame.left >= 0 && place.y - frame.top >= 0)
+                return true;
+        }
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TWindowFrame TManagedDisplay::Frame(const std::string& window) const
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const std::string extents = Run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    const size_t at = extents.find(" = ");
+    TWindowFrame frame;
+    if (at != std::string::npos)
+        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom);
+    return frame;
 }
 
 bool TManagedDisplay::StaysFullScreen(const std::string& window, int ms) const

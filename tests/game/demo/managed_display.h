@@ -16,6 +16,12 @@ struct TWindowPlace
     bool operator==(const TWindowPlace&) const = default;
 };
 
+// The window manager's frame round a window's client area, as wide as it is on each side.
+struct TWindowFrame
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class TManagedDisplay
 {
 public:
@@ -39,6 +45,11 @@ public:
     TWindowPlace SettledPlace(const std::string& window, int ms = 5000) const;
     // Waits until the window covers the whole screen; false after `ms`.
     bool WaitForFullScreen(const std::string& window, int ms) const;
+    // Waits until the manager shows the window in a frame (not full screen) whose top and left
+    // are on the screen; false after `ms`.
+    bool WaitForFrameOnScreen(const std::string& window, int ms) const;
+    // The frame the manager has put round the window now.
+    TWindowFrame Frame(const std::string& window) const;
     // Whether the window is shown covering the whole screen all through the next `ms`.
     bool StaysFullScreen(const std::string& window, int ms) const;
     // The player minimises the window; false when the manager has not done so after `ms`.
