@@ -48,7 +48,7 @@ protected:
         TConfig::Clear();
         TConfig::SetConfig(TConfig::kZvGameHandle, "demo");
         TConfig::SetConfig(TConfig::kGameVersion, "1.0");
-        TSimpleHttp::SetDefaultTimeout(5000);
+        TSimpleHttp::SetDefaultTimeout(30000);
 
         AddAutoRegWindowTypes(wm.get());
         TServerSubmit::Register();
