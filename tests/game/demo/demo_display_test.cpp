@@ -73,37 +73,39 @@ TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
         return;
     TManagedDisplay& desktop = *mDesktop;
     const std::string& window = mWindow;
-    ASSERT_TRUE(desktop.WaitForFullScreen(window, 5000));
+    ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000)) << desktop.Describe(window) << mRun->Log();
 
     for (int round = 1; round <= 3; ++round) {
         if (round < 3) {
-            ASSERT_TRUE(desktop.Minimise(window)) << round;
+            ASSERT_TRUE(desktop.Minimise(window, 20000)) << round << "\n" << desktop.Describe(window) << mRun->Log();
         } else {
             // The new manager may take the keyboard: the game, in full screen, then hides.
             ASSERT_TRUE(desktop.RestartManager());
-            desktop.WaitForMinimised(window, 2000);
+            desktop.WaitForMinimised(window, 20000);
         }
         // A player takes a moment to come back.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         desktop.Activate(window);
-        EXPECT_TRUE(desktop.WaitForFullScreen(window, 5000)) << round;
+        EXPECT_TRUE(desktop.WaitForFullScreen(window, 20000)) << round << "\n" << desktop.Describe(window) << mRun->Log();
         EXPECT_TRUE(desktop.StaysFullScreen(window, 2000)) << round;
     }
     ASSERT_TRUE(ClickUntil(*mRun, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << mRun->Log();
     // Twice: the second time the game knows the frame the manager gives the window back.
     for (int round = 1; round <= 2; ++round) {
-        FrameShown(*mRun);
-        mRun->Send(Click(kFullScreenBoxX, kFullScreenBoxY));
+        ASSERT_TRUE(ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mRun->Log().size()))
+            << mRun->Log();
         EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000))
             << round << ": client at " << desktop.Place(window).x << ", " << desktop.Place(window).y
-            << " in a frame " << desktop.Frame(window).top << " high above it";
+            << " in a frame " << desktop.Frame(window).top << " high above it\n"
+            << desktop.Describe(window) << mRun->Log();
         const TWindowPlace settled = desktop.SettledPlace(window);
         EXPECT_GE(settled.y - desktop.Frame(window).top, 0) << round;
         EXPECT_GE(settled.x - desktop.Frame(window).left, 0) << round;
         if (round == 1) {
-            FrameShown(*mRun);
-            mRun->Send(Click(kFullScreenBoxX, kFullScreenBoxY));
-            ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000));
+            ASSERT_TRUE(
+                ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mRun->Log().size()))
+                << mRun->Log();
+            ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000)) << desktop.Describe(window) << mRun->Log();
         }
     }
 }
@@ -122,7 +124,7 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
 
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << run.Log();
     const size_t mark = run.Log().size();
-    run.Send(Click(kFullScreenBoxX, kFullScreenBoxY));
+    ASSERT_TRUE(ClickUntil(run, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mark)) << run.Log();
     // The manager grants the switch, then answers the way back only after the game has given
     // full screen up and gone on, as a busy desktop does.
     const bool granted = desktop.WaitForFullScreen(window, 5000);

@@ -76,8 +76,10 @@ void EscapeLeaves(TDemoRun& run, const std::string& record, const std::string& l
     ASSERT_TRUE(run.WaitFor(ended, 20000, mark)) << run.Log().substr(mark);
     EXPECT_EQ(run.Log().find("Pause screen shown", mark), std::string::npos) << run.Log().substr(mark);
     mark = run.Log().size();
+    FrameShown(run);
     run.Send("300 key escape");
     EXPECT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log().substr(mark);
+    FrameShown(run);
     run.Send("400 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log().substr(mark);
     QuitThroughTheDialog(run);

@@ -36,6 +36,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     // The page covers the menu: where the "High Scores" button lies below, one flat colour.
     run.Send(Click(kPlayX, kPlayY));
     ASSERT_TRUE(run.WaitFor("Opening layouts/chooseplayer.lua")) << run.Log();
+    FrameShown(run);
     const TPicture page = Shot(run, dir + "/page.png");
     ASSERT_EQ(page.width, 800);
     TPicture flat = page;
@@ -53,9 +54,11 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     // Return confirms the name (and only the name dialog).
     run.Send(Click(kPlayX, kPlayY));
     ASSERT_TRUE(run.WaitFor("Opening layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    FrameShown(run);
     mark = run.Log().size();
     run.Send(Click(kNewX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kNameFieldX, kNameFieldY));
     run.Send("100 text An");
     const TPicture typed = Shot(run, dir + "/typed.png");
@@ -75,19 +78,23 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     mark = run.Log().size();
     run.Send(Click(kNewX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("100 text Ann ");
     run.Send("300 key return");
     ASSERT_TRUE(run.WaitFor("Name refused: entername_taken", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().find("Name refused", mark))) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
 
     // Delete asks: Escape keeps the player, "Delete" deletes.
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_no", 20000, mark)) << run.Log();
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, run.Log().find("delete_no", mark))) << run.Log();
+    FrameShown(run);
     run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
     run.Send(Click(kDialogYesX, kDeleteYesY));
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
@@ -102,6 +109,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
         mark = run.Log().size();
         run.Send(Click(x, y));
         ASSERT_TRUE(run.WaitFor(std::string("Opening ") + layout, 20000, mark)) << run.Log();
+        FrameShown(run);
         run.Send("300 key escape");
         ASSERT_TRUE(run.WaitFor(std::string("Closed ") + layout, 20000, mark)) << run.Log();
     }
@@ -111,6 +119,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     run.Send("500 move " + std::to_string(kDiaryButtonX) + " " + std::to_string(kDiaryButtonY));
     run.Send(Click(kDiaryButtonX, kDiaryButtonY));
     ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
 

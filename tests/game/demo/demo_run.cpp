@@ -161,12 +161,12 @@ int TDemoRun::WaitForAny(const std::vector<std::string>& texts, int ms, size_t f
     }
 }
 
-bool TDemoRun::Screenshot(const std::string& path, int delayMs)
+bool TDemoRun::Screenshot(const std::string& path)
 {
     // A short pause lets the frames of what came before settle. An earlier picture of the same
     // name does not count.
     const size_t from = mLog.size();
-    Send(std::to_string(delayMs) + " screenshot " + path);
+    Send("200 screenshot " + path);
     return WaitFor("screenshot written to " + path + "\n", 20000, from);
 }
 

@@ -38,9 +38,8 @@ public:
     // Reads the log until one of `texts` appears after `from`: the index of the one that came
     // first, or -1 on time-out.
     int WaitForAny(const std::vector<std::string>& texts, int ms = 20000, size_t from = 0);
-    // Asks for a screenshot of the first frame finished `delayMs` after the records before it
-    // and waits until it is written; false on time-out.
-    bool Screenshot(const std::string& path, int delayMs = 200);
+    // Asks for a screenshot and waits until it is written; false on time-out.
+    bool Screenshot(const std::string& path);
     // Waits for the program to end; its exit code, or -1 when it did not end normally in time
     // (it is then killed).
     int Finish(int ms = 20000);

@@ -273,6 +273,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     size_t mark = Mark();
     Click(kPawX, kPawY);
     ASSERT_NO_FATAL_FAILURE(Expect("Pause screen shown", mark));
+    FrameShown(*mRun);
     Send("400 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
 
@@ -595,7 +596,10 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     };
     EXPECT_GT(written(kScoreRows.top), 100u) << "the player's score in the score entry";
     EXPECT_EQ(written(kScoreRows.top + kScoreRowHeight), 0u);
+    mark = Mark();
     Click(kSendScoreX, kSendScoreY, 400);
+    ASSERT_NO_FATAL_FAILURE(Expect("Score sending shown: layouts/submit.lua", mark));
+    FrameShown(*mRun);
     Send("400 text Ann");
     Click(kSubmitSendX, kSubmitSendY);
     ASSERT_TRUE(mServer.WaitForRequests(3, 20000)) << mRun->Log();
@@ -640,6 +644,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     // nothing; the key and the note, earning nothing, and the close box in the middle. ---
     mark = Mark();
     ASSERT_TRUE(ClickUntil(*mRun, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << mRun->Log();
+    FrameShown(*mRun);
     Click(kPlayerOkX, kPageButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("Starting a new game", mark));
     EXPECT_EQ(mRun->Log().find("Asking before starting over", mark), std::string::npos);
@@ -676,6 +681,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(LeavePlayForTheMenu(*mRun));
     mark = Mark();
     ASSERT_TRUE(ClickUntil(*mRun, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << mRun->Log();
+    FrameShown(*mRun);
     Click(kPlayerOkX, kPageButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("Asking before starting over the saved game", mark));
     Shot(*mRun, Artifact("start_again"));
@@ -688,6 +694,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Send("300 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("Main menu closed: menu_quit", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Asking whether to quit", mark));
+    FrameShown(*mRun);
     Click(kDialogYesX, kDialogButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("QUITTING THE APP!", mark));
     EXPECT_EQ(mRun->Finish(), 0);

@@ -168,6 +168,12 @@ TWindowFrame TManagedDisplay::Frame(const std::string& window) const
     return frame;
 }
 
+std::string TManagedDisplay::Describe(const std::string& window) const
+{
+    return Run("xwininfo -id " + window + " | grep -E 'Absolute|Width|Height|Map State'; xprop -id " + window +
+               " WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS; xdotool getwindowfocus");
+}
+
 bool TManagedDisplay::StaysFullScreen(const std::string& window, int ms) const
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);

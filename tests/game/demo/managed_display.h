@@ -50,6 +50,8 @@ public:
     bool WaitForFrameOnScreen(const std::string& window, int ms) const;
     // The frame the manager has put round the window now.
     TWindowFrame Frame(const std::string& window) const;
+    // The window as the display and its manager have it now, for a reader of a failure.
+    std::string Describe(const std::string& window) const;
     // Whether the window is shown covering the whole screen all through the next `ms`.
     bool StaysFullScreen(const std::string& window, int ms) const;
     // The player minimises the window; false when the manager has not done so after `ms`.
