@@ -460,7 +460,11 @@ void TSdlHost::CenterWindow()
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(mWindow, &w, &h);
-    const std::array<int, 4> frame = Frame();
+    // Just out of full screen the manager may not have given the frame back yet: the one the
+    // window had before stands for it.
+    std::array<int, 4> frame = Frame();
+    if (frame == std::array<int, 4>{})
+        frame = mWindowFrame;
     SDL_SetWindowPosition(mWindow, std::max(area.x + (area.w - w) / 2, area.x + frame[1]),
                           std::max(area.y + (area.h - h) / 2, area.y + frame[0]));
 }
