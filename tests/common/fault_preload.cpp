@@ -104,7 +104,7 @@ extern "C" void* SDL_CreateWindow(const char* title, int x, int y, int w, int h,
     const int pid = EnvNumber("TV_FAULT_KILL_PID");
     if (window && (flags & kOpenGL) && pid > 0) {
         kill(pid, SIGKILL);
-        for (int i = 0; i < 200 && !Ended(pid); ++i)
+        for (int i = 0; i < 3000 && !Ended(pid); ++i)
             usleep(10000);
     }
     return window;

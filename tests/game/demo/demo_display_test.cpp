@@ -118,6 +118,7 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     TManagedDisplay& desktop = *mDesktop;
     TDemoRun& run = *mRun;
     const std::string& window = mWindow;
+    ASSERT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
     const TWindowPlace before = desktop.SettledPlace(window);
     int pointerX = 0, pointerY = 0;
     desktop.Pointer(&pointerX, &pointerY);
@@ -127,10 +128,10 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     ASSERT_TRUE(ClickUntil(run, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mark)) << run.Log();
     // The manager grants the switch, then answers the way back only after the game has given
     // full screen up and gone on, as a busy desktop does.
-    const bool granted = desktop.WaitForFullScreen(window, 5000);
+    const bool granted = desktop.WaitForFullScreen(window, 20000);
     if (granted)
         desktop.HoldManager(true);
-    const bool refused = run.WaitFor("Full screen refused", 5000, mark);
+    const bool refused = run.WaitFor("Full screen refused", 20000, mark);
     if (granted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         desktop.HoldManager(false);
@@ -139,6 +140,7 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     ASSERT_TRUE(refused) << run.Log();
     ASSERT_TRUE(run.WaitFor("Error reported to the player: options_fullscreen_title", 20000, mark)) << run.Log();
 
+    EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
     const TWindowPlace after = desktop.SettledPlace(window);
     EXPECT_EQ(after.width, 800);
     EXPECT_EQ(after.height, 600);

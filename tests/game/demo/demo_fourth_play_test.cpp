@@ -189,7 +189,9 @@ void EscapeTwice(TDemoRun& run, int after, const std::string& next)
     // (A record waits its delay after the one before it, which may have been long ago.)
     run.Send("10 move 400 300\n" + std::to_string(after) + " key escape\n20 key escape");
     ASSERT_TRUE(run.WaitFor("RESTORING LASTSCENE(forest)", 20000, mark)) << run.Log().substr(mark);
-    if (run.WaitFor("Pause screen shown", 1000, mark)) {
+    ASSERT_GE(run.WaitForAny({"Pause screen shown", next}, 20000, mark), 0) << run.Log().substr(mark);
+    FrameShown(run);
+    if (run.Log().find("Pause screen shown", mark) != std::string::npos) {
         run.Send("10 move 400 301\n300 key escape");
         ASSERT_TRUE(run.WaitFor("Pause screen: resume", 20000, mark)) << run.Log().substr(mark);
     }

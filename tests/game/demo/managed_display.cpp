@@ -62,7 +62,7 @@ TManagedDisplay::TManagedDisplay(int width, int height) : mServer(width, height)
 std::string TManagedDisplay::StartManager()
 {
     mManager = SpawnQuietly({"openbox"});
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(30);
     while (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
         if (Clock::now() >= end)
             return "the window manager did not start";

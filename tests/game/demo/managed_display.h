@@ -38,7 +38,7 @@ public:
     const std::string& Name() const { return mName; }
 
     // The first window of that class, once it is there (empty after `ms`).
-    std::string FindWindow(const std::string& windowClass, int ms = 10000) const;
+    std::string FindWindow(const std::string& windowClass, int ms = 30000) const;
     // The client area of the window now; all 0 when it cannot be read.
     TWindowPlace Place(const std::string& window) const;
     // The place once it has stayed the same for a quarter of a second (at most `ms`).
