@@ -62,6 +62,7 @@ MakeDialog{
         -- A refused switch sets it the other way, for its turn to put it back; a refused full
         -- screen says why.
         Box("fullscreen", "options_fullscreen", 60, function()
+            LOGIT("Full screen box clicked")
             if not ToggleFullScreen() then
                 local wasFull = GetButtonToggleState("fullscreen")
                 SetButtonToggleState("fullscreen", not wasFull)

@@ -53,6 +53,7 @@ end
 
 local scoreLine = medals and "submit_medalsonly" or "#" .. GetString("submit_score") .. " " .. gEligibleScore
 
+LOGIT("Score sending shown: layouts/submit.lua")
 MakeDialog{
     SubmitWindow{
         name = "submitdialog", x = kCenter, y = kCenter, w = 400, h = 440,

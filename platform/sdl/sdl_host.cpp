@@ -10,11 +10,13 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/folder_lock.h"
 #include "platform/sdl/harmless_signals.h"
+#include "platform/sdl/held_output.h"
 #include "platform/sdl/hold_alarm.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_event_convert.h"
 #include "platform/sdl/test_input_script.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,7 +112,9 @@ TSdlHost::TSdlHost()
     // question; the signal is caught here instead and ends the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchDisplayLoss();
+    mStartOutput = std::make_unique<THeldOutput>();
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    mStartOutput->Stop();
     IgnoreHarmlessSignals();
     mQuitSignals = std::make_unique<TQuitSignals>();
     mHoldAlarm = std::make_unique<THoldAlarm>();
@@ -122,6 +126,10 @@ TSdlHost::TSdlHost()
         mCloseWatch.MainLoopTurned();
     });
     mMissingDisplay = NoDisplay(started == 0).c_str();
+    // With no display the game's own line on it comes first; the libraries' words follow it as
+    // the host ends.
+    if (mMissingDisplay.empty())
+        mStartOutput->Write();
     if (started != 0) {
         WriteDbg("SDL video could not start: %s", SDL_GetError());
         return;
@@ -451,8 +459,24 @@ bool TSdlHost::IsDisplayCaptured()
 
 void TSdlHost::CenterWindow()
 {
-    if (mWindow)
+    if (!mWindow)
+        return;
+    // Centred, with its frame's top and left on the screen even when the frame is larger than
+    // the screen: a title bar above it could not be reached to move or close the window.
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &area) != 0) {
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    // Just out of full screen the manager may not have given the frame back yet: the one the
+    // window had before stands for it.
+    std::array<int, 4> frame = Frame();
+    if (frame == std::array<int, 4>{})
+        frame = mWindowFrame;
+    SDL_SetWindowPosition(mWindow, std::max(area.x + (area.w - w) / 2, area.x + frame[1]),
+                          std::max(area.y + (area.h - h) / 2, area.y + frame[0]));
 }
 
 void TSdlHost::ShowWindow(bool show)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 
+class THeldOutput;
 class THoldAlarm;
 class TQuitSignals;
 class TTestInputScript;
@@ -100,6 +101,8 @@ private:
     // Stop a script that holds the main thread while the program is asked to close.
     TCloseWatch mCloseWatch;
     std::unique_ptr<THoldAlarm> mHoldAlarm;
+    // What SDL's video wrote as it started, held while the game may still say it cannot start.
+    std::unique_ptr<THeldOutput> mStartOutput;
 };
 
 // The window title as SDL wants it: UTF-8 text is kept, other bytes are read as Latin-1.

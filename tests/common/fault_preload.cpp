@@ -143,7 +143,7 @@ void KillDisplayIn(const char* call)
         return;
     done = true;
     kill(pid, SIGKILL);
-    for (int i = 0; i < 200 && !Ended(pid); ++i)
+    for (int i = 0; i < 3000 && !Ended(pid); ++i)
         usleep(10000);
 }
 

@@ -252,7 +252,8 @@ TEST_F(PlatformObject, BrowserGetsTheAddressAsOneArgumentWithoutAShell)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
     const char* url = "https://example.com/a b;$(touch x)\"'";
     EXPECT_TRUE(platform->OpenBrowser(url));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+    // The opener runs on its own; a loaded machine may be slow to start it.
+    for (int i = 0; i < 3000 && !fs::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(out);

@@ -95,6 +95,7 @@ TEST(DemoCoreFiles, ACoreFileThatDoesNotOpenIsNamedAndTheGameEndsWithItsSavesKep
         c.make(path);
         TDemoRun run(data.Dir(), home);
         ASSERT_TRUE(run.WaitFor(std::string("Error reported to the player: ") + c.file)) << run.Log();
+        FrameShown(run);
         run.Send("300 key return");
         EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
         EXPECT_EQ(run.Finish(), 0) << run.Log();
@@ -185,6 +186,7 @@ TEST(DemoCoreFiles, ASceneScriptThatDoesNotOpenGetsTheErrorDialogAndThePlayerSta
         ASSERT_TRUE(run.WaitFor(std::string("GLOBAL LUA ERROR:script load:") + c.told)) << run.Log();
         ASSERT_TRUE(run.WaitFor("Error reported to the player: script load")) << run.Log();
         const size_t mark = run.Log().size();
+        FrameShown(run);
         run.Send("300 key return");
         ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
         QuitThroughTheDialog(run);
@@ -207,6 +209,7 @@ TEST(DemoCoreFiles, AScreenFailingAtItsTopIsReportedAndTheMenuComesBack)
         {"layouts/entername.lua",
          [](TDemoRun& run) {
              ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+             FrameShown(run);
              run.Send(Click(kNewX, kPageButtonY));
          },
          nullptr},

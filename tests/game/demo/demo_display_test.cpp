@@ -59,8 +59,13 @@ protected:
     std::string mWindow;
 };
 
+// The options page's Full screen box.
+constexpr int kFullScreenBoxX = 154, kFullScreenBoxY = 430;
+
 // On a display of the game's size a new player plays full screen. Minimised and brought back,
 // the game is full screen again and stays so; the same when a window manager starts under it.
+// Out of full screen through the options, the window, as large as the screen, keeps its frame's
+// top on it: the title bar where the player takes the window to move or close it.
 TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
 {
     Start(800, 600);
@@ -68,27 +73,42 @@ TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
         return;
     TManagedDisplay& desktop = *mDesktop;
     const std::string& window = mWindow;
-    ASSERT_TRUE(desktop.WaitForFullScreen(window, 5000));
+    ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000)) << desktop.Describe(window) << mRun->Log();
 
     for (int round = 1; round <= 3; ++round) {
         if (round < 3) {
-            ASSERT_TRUE(desktop.Minimise(window)) << round;
+            ASSERT_TRUE(desktop.Minimise(window, 20000)) << round << "\n" << desktop.Describe(window) << mRun->Log();
         } else {
             // The new manager may take the keyboard: the game, in full screen, then hides.
             ASSERT_TRUE(desktop.RestartManager());
-            desktop.WaitForMinimised(window, 2000);
+            desktop.WaitForMinimised(window, 20000);
         }
         // A player takes a moment to come back.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         desktop.Activate(window);
-        EXPECT_TRUE(desktop.WaitForFullScreen(window, 5000)) << round;
+        EXPECT_TRUE(desktop.WaitForFullScreen(window, 20000)) << round << "\n" << desktop.Describe(window) << mRun->Log();
         EXPECT_TRUE(desktop.StaysFullScreen(window, 2000)) << round;
     }
     ASSERT_TRUE(ClickUntil(*mRun, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << mRun->Log();
+    // Twice: the second time the game knows the frame the manager gives the window back.
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mRun->Log().size()))
+            << mRun->Log();
+        EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000))
+            << round << ": client at " << desktop.Place(window).x << ", " << desktop.Place(window).y
+            << " in a frame " << desktop.Frame(window).top << " high above it\n"
+            << desktop.Describe(window) << mRun->Log();
+        const TWindowPlace settled = desktop.SettledPlace(window);
+        EXPECT_GE(settled.y - desktop.Frame(window).top, 0) << round;
+        EXPECT_GE(settled.x - desktop.Frame(window).left, 0) << round;
+        if (round == 1) {
+            ASSERT_TRUE(
+                ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mRun->Log().size()))
+                << mRun->Log();
+            ASSERT_TRUE(desktop.WaitForFullScreen(window, 20000)) << desktop.Describe(window) << mRun->Log();
+        }
+    }
 }
-
-// The options page's Full screen box.
-constexpr int kFullScreenBoxX = 154, kFullScreenBoxY = 430;
 
 TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowManager)
 {
@@ -98,19 +118,20 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     TManagedDisplay& desktop = *mDesktop;
     TDemoRun& run = *mRun;
     const std::string& window = mWindow;
+    ASSERT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
     const TWindowPlace before = desktop.SettledPlace(window);
     int pointerX = 0, pointerY = 0;
     desktop.Pointer(&pointerX, &pointerY);
 
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << run.Log();
     const size_t mark = run.Log().size();
-    run.Send(Click(kFullScreenBoxX, kFullScreenBoxY));
+    ASSERT_TRUE(ClickUntil(run, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mark)) << run.Log();
     // The manager grants the switch, then answers the way back only after the game has given
     // full screen up and gone on, as a busy desktop does.
-    const bool granted = desktop.WaitForFullScreen(window, 5000);
+    const bool granted = desktop.WaitForFullScreen(window, 20000);
     if (granted)
         desktop.HoldManager(true);
-    const bool refused = run.WaitFor("Full screen refused", 5000, mark);
+    const bool refused = run.WaitFor("Full screen refused", 20000, mark);
     if (granted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         desktop.HoldManager(false);
@@ -119,6 +140,7 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     ASSERT_TRUE(refused) << run.Log();
     ASSERT_TRUE(run.WaitFor("Error reported to the player: options_fullscreen_title", 20000, mark)) << run.Log();
 
+    EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
     const TWindowPlace after = desktop.SettledPlace(window);
     EXPECT_EQ(after.width, 800);
     EXPECT_EQ(after.height, 600);

@@ -77,8 +77,10 @@ void EscapeLeaves(TDemoRun& run, const std::string& record, const std::string& l
     ASSERT_TRUE(run.WaitFor(ended, 20000, mark)) << run.Log().substr(mark);
     EXPECT_EQ(run.Log().find("Pause screen shown", mark), std::string::npos) << run.Log().substr(mark);
     mark = run.Log().size();
+    FrameShown(run);
     run.Send("300 key escape");
     EXPECT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log().substr(mark);
+    FrameShown(run);
     run.Send("400 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log().substr(mark);
     QuitThroughTheDialog(run);
@@ -92,10 +94,11 @@ size_t ClickTheGardener(TDemoRun& run)
         for (int x = kGardenerFromX; x <= kGardenerToX; x += 20) {
             const size_t mark = run.Log().size();
             run.Send("30 move " + std::to_string(x) + " " + std::to_string(kGardenerY));
-            if (!run.WaitFor(">Gardener]", 250, mark))
+            FrameShown(run);
+            if (run.Log().find(">Gardener]", mark) == std::string::npos)
                 continue;
             run.Send(Click(x, kGardenerY));
-            if (run.WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark))
+            if (ClickMet(run, {"MET_Event(ClickedOnActor, GARDENER, )"}, mark) == 0)
                 return mark;
         }
     return std::string::npos;
@@ -168,9 +171,16 @@ void OpenThePuzzle(TDemoRun& run)
 {
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, lantern lent", 30000)) << run.Log();
     const size_t mark = run.Log().size();
-    for (int i = 0; i < 20 && !run.WaitFor("tGamestate::UseInventory(1, lantern)", 3000, mark); ++i)
+    bool inHand = false;
+    for (int i = 0; i < 20 && !inHand; ++i) {
+        const size_t clicked = run.Log().size();
         run.Send("300 move " + std::to_string(kMagicIconX) + " " + std::to_string(kIconY) + "\n" +
                  Click(kMagicIconX, kIconY));
+        const int taken =
+            run.WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, clicked);
+        ASSERT_GE(taken, 0) << run.Log().substr(clicked);
+        inHand = taken == 0;
+    }
     run.Send(Click(kStumpX, kStumpY));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(quest/forest/lantern.lua)", 20000, mark)) << run.Log().substr(mark);
 }
@@ -190,7 +200,9 @@ void EscapeTwice(TDemoRun& run, int after, const std::string& next)
     // (A record waits its delay after the one before it, which may have been long ago.)
     run.Send("10 move 400 300\n" + std::to_string(after) + " key escape\n20 key escape");
     ASSERT_TRUE(run.WaitFor("RESTORING LASTSCENE(forest)", 20000, mark)) << run.Log().substr(mark);
-    if (run.WaitFor("Pause screen shown", 1000, mark)) {
+    ASSERT_GE(run.WaitForAny({"Pause screen shown", next}, 20000, mark), 0) << run.Log().substr(mark);
+    FrameShown(run);
+    if (run.Log().find("Pause screen shown", mark) != std::string::npos) {
         run.Send("10 move 400 301\n300 key escape");
         ASSERT_TRUE(run.WaitFor("Pause screen: resume", 20000, mark)) << run.Log().substr(mark);
     }
@@ -378,8 +390,9 @@ size_t StartTheTalk(TDemoRun& run, const std::string& scene)
     for (int i = 0; i < 20; ++i) {
         const size_t mark = run.Log().size();
         run.Send("300 move 575 385");
+        FrameShown(run);
         run.Send(Click(575, 385));
-        if (run.WaitFor("MET_Event(ClickedOnActor, PIP, )", 1000, mark))
+        if (ClickMet(run, {"MET_Event(ClickedOnActor, PIP, )"}, mark) == 0)
             return mark;
     }
     return std::string::npos;
@@ -430,6 +443,7 @@ TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
             ASSERT_NE(mark, std::string::npos) << run.Log();
             ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.question, 30000, mark)) << run.Log();
             ASSERT_EQ(Offered(run.Log(), mark).at(size_t(r.row)), r.question) << run.Log().substr(mark);
+            ASSERT_TRUE(WaitForChoices(run, mark)) << run.Log().substr(mark);
             run.Send(Click(kChoiceX, ChoiceY(r.row)));
             ASSERT_TRUE(run.WaitFor(std::string("PlayVox(audio/vox/") + r.answer, 20000, mark)) << run.Log();
             ASSERT_NO_FATAL_FAILURE(LeavePlay(run, r.bySignal));

@@ -79,6 +79,7 @@ TEST(DemoHostile, UserFilesThatCannotBeReadAreSetAsideAndTheGameStartsAndSaves)
         // Lost players are told of before anything else.
         if (std::string(c.file) == "prefs.dat") {
             ASSERT_TRUE(run.WaitFor("Error reported to the player: prefs_damaged_title")) << run.Log();
+            FrameShown(run);
             run.Send("300 key return");
             ASSERT_TRUE(run.WaitFor("The player closed the notice prefs_damaged_title")) << run.Log();
         }
@@ -150,6 +151,7 @@ TEST(DemoHostile, AScoreServerErrorPageOrADeepReplyFailsTheRequestAndTheScreenGo
         TDemoRun run(data.Dir(), home);
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_TRUE(ClickUntil(run, kScoresX, kScoresY, "Opening layouts/hiscore.lua", 0)) << run.Log();
+        FrameShown(run);
         run.Send(Click(kViewOnlineX, kViewOnlineY));
         ASSERT_TRUE(server.WaitForRequests(1, 20000)) << run.Log();
         ASSERT_TRUE(run.WaitFor(c.logged)) << run.Log();
@@ -171,6 +173,7 @@ TEST(DemoHostile, AFailingScreenScriptIsReportedAndThePlayerStaysWhereTheyWere)
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Error reported to the player: layouts/options.lua", 0))
         << run.Log();
     ExpectLogged(run, {"the options are broken"});
+    FrameShown(run);
     run.Send("300 key return");
     ASSERT_TRUE(run.WaitFor("Closed layouts/options.lua")) << run.Log();
     // The menu answers again.
@@ -182,6 +185,7 @@ TEST(DemoHostile, AFailingScreenScriptIsReportedAndThePlayerStaysWhereTheyWere)
     size_t mark = run.Log().size();
     run.Send("100 key escape");
     ASSERT_TRUE(run.WaitFor("Error reported to the player: scripts/pause.lua", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key return");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
     // Play goes on, and the close box still asks.

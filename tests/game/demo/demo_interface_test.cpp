@@ -166,7 +166,7 @@ TEST(DemoInterface, ThePointerSaysWhenTheGameIsBusyAndTheScenesPointerAndNamesSt
     mark = run.Log().size();
     run.Send(Click(kMiraX, kMiraY));
     ASSERT_TRUE(run.WaitFor("MET_Event(ClickedOnActor, NELKA, )", 20000, mark)) << run.Log();
-    EXPECT_TRUE(run.WaitFor("It's Pip I'm worried about.]", 5000, mark)) << run.Log().substr(mark);
+    EXPECT_TRUE(run.WaitFor("It's Pip I'm worried about.]", 20000, mark)) << run.Log().substr(mark);
 
     // The note read, the diary has a new page: its button pulses.
     mark = run.Log().size();

@@ -158,13 +158,11 @@ TEST(DemoKill, AKillAtAnyRenameOfMakingAPlayerLeavesNoneOrTheWholeOne)
                       "TV_FAULT_RENAMES=1", "TV_FAULT_KILL_AT_RENAME=" + std::to_string(n)});
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+        FrameShown(run);
         run.Send(Click(kNewX, kPageButtonY));
         EnterName(run, "Ann");
         const std::string created = "Player created: Ann", killed = "Fault: killed before rename";
-        for (int i = 0; i < 100 && run.Log().find(created) == std::string::npos &&
-                        run.Log().find(killed) == std::string::npos;
-             ++i)
-            run.WaitFor(created, 200);
+        run.WaitForAny({created, killed}, 60000);
         const bool wasKilled = run.Log().find(killed) != std::string::npos;
         ASSERT_TRUE(wasKilled || run.Log().find(created) != std::string::npos) << run.Log();
         if (!wasKilled) {

@@ -43,6 +43,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     // The page covers the menu: where the "High Scores" button lies below, one flat colour.
     run.Send(Click(kPlayX, kPlayY));
     ASSERT_TRUE(run.WaitFor("Opening layouts/chooseplayer.lua")) << run.Log();
+    FrameShown(run);
     const TPicture page = Shot(run, dir + "/page.png");
     ASSERT_EQ(page.width, 800);
     TPicture flat = page;
@@ -60,9 +61,11 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     // Return confirms the name (and only the name dialog).
     run.Send(Click(kPlayX, kPlayY));
     ASSERT_TRUE(run.WaitFor("Opening layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    FrameShown(run);
     mark = run.Log().size();
     run.Send(Click(kNewX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kNameFieldX, kNameFieldY));
     run.Send("100 text An");
     const TPicture typed = Shot(run, dir + "/typed.png");
@@ -82,19 +85,23 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     mark = run.Log().size();
     run.Send(Click(kNewX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("100 text Ann ");
     run.Send("300 key return");
     ASSERT_TRUE(run.WaitFor("Name refused: entername_taken", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().find("Name refused", mark))) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
 
     // Delete asks: Escape keeps the player, "Delete" deletes.
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_no", 20000, mark)) << run.Log();
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, run.Log().find("delete_no", mark))) << run.Log();
+    FrameShown(run);
     run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
     run.Send(Click(kDialogYesX, kDeleteYesY));
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
@@ -109,6 +116,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
         mark = run.Log().size();
         run.Send(Click(x, y));
         ASSERT_TRUE(run.WaitFor(std::string("Opening ") + layout, 20000, mark)) << run.Log();
+        FrameShown(run);
         run.Send("300 key escape");
         ASSERT_TRUE(run.WaitFor(std::string("Closed ") + layout, 20000, mark)) << run.Log();
     }
@@ -118,6 +126,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     run.Send("500 move " + std::to_string(kDiaryButtonX) + " " + std::to_string(kDiaryButtonY));
     run.Send(Click(kDiaryButtonX, kDiaryButtonY));
     ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
 
@@ -134,16 +143,13 @@ std::string CurrentPlayer(const TDemoRun& run)
 }
 
 // Two presses on a player's button, handed over together so that no slow frame can part them,
-// until the page takes them as a double click (a screen takes no press in its first frames).
+// once a frame has shown the page (a screen takes no press before that).
 bool DoubleClick(TDemoRun& run, int x, int y, size_t from)
 {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        run.Send("50 move" + at + "\n250 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
-        if (run.WaitFor("Double click on player", 4000, from))
-            return true;
-    }
-    return false;
+    FrameShown(run);
+    run.Send("50 move" + at + "\n250 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
+    return run.WaitFor("Double click on player", 30000, from);
 }
 
 // A new game begun after `from` holds its first award's notice; closed, play is left for the menu.
@@ -160,6 +166,7 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     TDemoRun run(BuildRoot());
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+    FrameShown(run);
     for (const char* name : {"Ann", "Bo"}) {
         const size_t mark = run.Log().size();
         run.Send(Click(kNewX, kPageButtonY));
@@ -178,6 +185,7 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     // Bo chosen with "Change player": Play starts Bo's game without asking who plays.
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kPlayerX, kFirstPlayerY + kPlayerRowStep));
     run.Send(Click(kPlayerOkX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
@@ -191,8 +199,10 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     // plays, and Play asks again.
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
     run.Send(Click(kDialogYesX, kDeleteYesY));
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
@@ -201,6 +211,7 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     EXPECT_EQ(CurrentPlayer(run), "-1");
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
     EXPECT_EQ(run.Log().find("Starting a new game", mark), std::string::npos) << run.Log();

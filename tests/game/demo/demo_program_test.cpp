@@ -85,6 +85,7 @@ TEST(DemoProgram, ReactsToPointerAndCloseRequests)
     // The menu's own Quit asks as well; "Quit" ends the program.
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kQuitX, kQuitY, "Asking whether to quit", mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kDialogYesX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, mark)) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();
@@ -102,6 +103,7 @@ TEST(DemoProgram, PlayerOptionsNewGameAndOtherGamesThroughTheMenu)
     // Play asks who is playing: a new player, renamed, then OK starts a new game.
     run.Send(Click(kPlayX, kPlayY));
     ASSERT_TRUE(run.WaitFor("Opening layouts/chooseplayer.lua")) << run.Log();
+    FrameShown(run);
     run.Send(Click(kNewX, kPageButtonY));
     EnterName(run, "Ann");
     ASSERT_TRUE(run.WaitFor("Player created: Ann")) << run.Log();
@@ -128,6 +130,7 @@ TEST(DemoProgram, PlayerOptionsNewGameAndOtherGamesThroughTheMenu)
     // Options: the music slider dragged to the left and stored with Done.
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
+    FrameShown(run);
     run.Send("100 move " + std::to_string(kMusicThumbX) + " " + std::to_string(kMusicThumbY));
     run.Send("50 press " + std::to_string(kMusicThumbX) + " " + std::to_string(kMusicThumbY));
     run.Send("50 move 480 199\n50 move 390 199\n50 release 390 199");
@@ -174,12 +177,26 @@ TEST(DemoProgram, MissingStringsAndADamagedArchiveAreReportedAndTheProgramRunsOn
     run.Send("100 close");
     ASSERT_TRUE(run.WaitFor("Asking whether to quit")) << run.Log();
     EXPECT_TRUE(run.WaitFor("PNG decoder: ")) << run.Log();
+    FrameShown(run);
     run.Send("300 key escape");
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_no")) << run.Log();
-    run.Send("100 close");
-    run.Send(Click(kDialogYesX, kDialogButtonY));
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    QuitThroughTheDialog(run);
+}
+
+// With no display the game's own line on why it cannot start is the first a person reads; what
+// the libraries under SDL said meanwhile (the Wayland client, with no XDG_RUNTIME_DIR) follows.
+TEST(DemoProgram, WithNoDisplayTheGamesOwnLineComesFirst)
+{
+    TDemoRun run(BuildRoot(), std::string(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
+    ASSERT_TRUE(run.Started());
+    const std::string said = "The game cannot start: there is no display to show it on";
+    ASSERT_TRUE(run.WaitFor(said)) << run.Log();
+    EXPECT_NE(run.Finish(), -1) << run.Log();
+    EXPECT_EQ(run.Log().rfind(said, 0), 0u) << run.Log();
+    const size_t libraries = run.Log().find("XDG_RUNTIME_DIR");
+    if (libraries != std::string::npos) {
+        EXPECT_GT(libraries, run.Log().find(said)) << run.Log();
+    }
 }
 
 TEST(DemoProgram, ASyntaxErrorInALayoutIsReportedAndACloseStillEndsTheProgram)

@@ -137,13 +137,28 @@ void TDemoRun::ReadAvailable(int waitMs)
 
 bool TDemoRun::WaitFor(const std::string& text, int ms, size_t from)
 {
+    return WaitForAny({text}, ms, from) == 0;
+}
+
+int TDemoRun::WaitForAny(const std::vector<std::string>& texts, int ms, size_t from)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (mLog.find(text, from) == std::string::npos) {
+    for (;;) {
+        int first = -1;
+        size_t firstAt = std::string::npos;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const size_t at = mLog.find(texts[i], from);
+            if (at < firstAt) {
+                first = int(i);
+                firstAt = at;
+            }
+        }
+        if (first >= 0)
+            return first;
         if (std::chrono::steady_clock::now() >= end || mLogFd < 0)
-            return false;
+            return -1;
         ReadAvailable(50);
     }
-    return true;
 }
 
 bool TDemoRun::Screenshot(const std::string& path)

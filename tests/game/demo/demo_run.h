@@ -35,6 +35,9 @@ public:
     void CloseLog();
     // Reads the log until `text` appears after `from` (an offset into the log); false on time-out.
     bool WaitFor(const std::string& text, int ms = 20000, size_t from = 0);
+    // Reads the log until one of `texts` appears after `from`: the index of the one that came
+    // first, or -1 on time-out.
+    int WaitForAny(const std::vector<std::string>& texts, int ms = 20000, size_t from = 0);
     // Asks for a screenshot and waits until it is written; false on time-out.
     bool Screenshot(const std::string& path);
     // Waits for the program to end; its exit code, or -1 when it did not end normally in time

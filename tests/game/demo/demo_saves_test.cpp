@@ -254,6 +254,7 @@ TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
         TDemoRun run(data.Dir(), home);
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
+        FrameShown(run);
         run.Send(Click(kPlayerOkX, kPageButtonY));
         ASSERT_TRUE(run.WaitFor("Asking before starting over the saved game")) << run.Log();
         const size_t asked = run.Log().size();

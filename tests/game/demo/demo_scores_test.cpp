@@ -1,6 +1,7 @@
 // A score server whose table is far longer than any screen shows: the high-score screen goes on
 // answering while the reply comes in and is read, and shows the rows the table keeps.
 
+#include "common/cpu_clock.h"
 #include "game/demo/demo_run.h"
 #include "game/demo/demo_steps.h"
 #include "online/support/test_score_server.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -20,14 +20,17 @@ namespace {
 constexpr int kViewOnlineX = 640, kViewOnlineY = 310;
 constexpr int kScoresCloseX = 640, kScoresCloseY = 554;
 
-// Milliseconds `step` took.
+// Seconds of processor time the program's main thread used while `step` ran: a frame or two
+// cost a few hundredths, reading the whole table there well over a second; other load on the
+// machine does not stretch it as it stretches time on the wall clock.
 template <class F>
-long Timed(F step)
+double MainThreadCpu(const TDemoRun& run, F step)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double before = MainThreadCpuSeconds(run.Pid());
     step();
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const double after = MainThreadCpuSeconds(run.Pid());
+    EXPECT_GE(before, 0.0);
+    return after - before;
 }
 
 TEST(DemoScores, AHugeScoreTableLeavesTheScreenAnsweringAndShowsTheRowsItKeeps)
@@ -48,25 +51,27 @@ TEST(DemoScores, AHugeScoreTableLeavesTheScreenAnsweringAndShowsTheRowsItKeeps)
         TDemoRun run(BuildRoot(), home.string());
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_TRUE(ClickUntil(run, kScoresX, kScoresY, "Opening layouts/hiscore.lua", 0)) << run.Log();
+        FrameShown(run);
         run.Send(Click(kViewOnlineX, kViewOnlineY));
         ASSERT_TRUE(server.WaitForRequests(2, 20000)) << run.Log();
 
-        // Frames go on while the table arrives and is read: each picture asked for comes at once.
+        // Frames go on while the table arrives and is read: no frame waits for the whole table.
         const std::string shot = ArtifactDir() + "/scores-huge-table.png";
         const std::string read = "server sent more than 500 scores; the rest are dropped";
-        long slowest = 0;
+        double slowest = 0;
         for (int i = 0; i < 100 && run.Log().find(read) == std::string::npos; ++i) {
             bool taken = false;
-            slowest = std::max(slowest, Timed([&] { taken = run.Screenshot(shot); }));
+            slowest = std::max(slowest, MainThreadCpu(run, [&] { taken = run.Screenshot(shot); }));
             ASSERT_TRUE(taken) << run.Log();
         }
-        EXPECT_LT(slowest, 2500);
+        EXPECT_LT(slowest, 0.75 * kCpuBoundScale);
         ASSERT_TRUE(run.WaitFor(read)) << run.Log();
         ASSERT_TRUE(run.Screenshot(ArtifactDir() + "/scores-huge-table-read.png")) << run.Log();
         const size_t mark = run.Log().size();
         run.Send(Click(kScoresCloseX, kScoresCloseY));
         bool closed = false;
-        EXPECT_LT(Timed([&] { closed = run.WaitFor("Closed layouts/hiscore.lua", 20000, mark); }), 2500);
+        EXPECT_LT(MainThreadCpu(run, [&] { closed = run.WaitFor("Closed layouts/hiscore.lua", 20000, mark); }),
+                  0.75 * kCpuBoundScale);
         ASSERT_TRUE(closed) << run.Log();
         QuitThroughTheDialog(run);
     }

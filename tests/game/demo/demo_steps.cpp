@@ -23,20 +23,51 @@ TPicture Shot(TDemoRun& run, const std::string& path)
     return picture;
 }
 
-TPicture ArrivedShot(TDemoRun& run, const std::string& path, const TBox& walk)
+namespace {
+
+// Screenshots until `box` looks the same in `stillFor` pairs in a row, after it has changed
+// when `mustMove`; the last picture, and whether it stood still.
+TPicture ShotsUntilStill(TDemoRun& run, const std::string& path, const TBox& box, int stillFor, bool mustMove,
+                         bool* moved)
 {
     TPicture before = Shot(run, path);
-    bool moved = false;
+    *moved = false;
     int still = 0;
-    for (int i = 0; i < 60 && still < 2; ++i) {
+    for (int i = 0; i < 60 && still < stillFor; ++i) {
         TPicture now = Shot(run, path);
-        const bool same = CountDifferingPixels(before, now, 2, walk.left, walk.top, walk.right, walk.bottom) == 0;
-        moved = moved || !same;
-        still = moved && same ? still + 1 : 0;
+        const bool same = CountDifferingPixels(before, now, 2, box.left, box.top, box.right, box.bottom) == 0;
+        *moved = *moved || !same;
+        still = (*moved || !mustMove) && same ? still + 1 : 0;
         before = std::move(now);
     }
-    EXPECT_EQ(still, 2) << (moved ? "still walking in " : "nobody walked in ") << path;
+    EXPECT_EQ(still, stillFor) << (*moved ? "still moving in " : "nothing moved in ") << path;
     return before;
+}
+
+}  // namespace
+
+TPicture ArrivedShot(TDemoRun& run, const std::string& path, const TBox& walk)
+{
+    bool moved = false;
+    return ShotsUntilStill(run, path, walk, 2, true, &moved);
+}
+
+TPicture SettledShot(TDemoRun& run, const std::string& path, const TBox& box)
+{
+    bool moved = false;
+    return ShotsUntilStill(run, path, box, 1, false, &moved);
+}
+
+void FrameShown(TDemoRun& run)
+{
+    // The picture of the frame may not be written (a full disk, say): the frame was finished.
+    const std::string path = run.TempDir() + "/frame.png";
+    const size_t from = run.Log().size();
+    run.Send("0 screenshot " + path);
+    EXPECT_GE(run.WaitForAny({"screenshot written to " + path + "\n", "the screenshot " + path + " could not be"},
+                             20000, from),
+              0)
+        << run.Log().substr(from);
 }
 
 void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, const std::string& reference,
@@ -63,15 +94,17 @@ void EnterName(TDemoRun& run, const std::string& name)
 {
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().size() - std::min<size_t>(run.Log().size(), 200)))
         << run.Log();
+    FrameShown(run);
     run.Send("100 text " + name);
     run.Send(Click(kNameOkX, kNameOkY));
 }
 
 bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t from)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FrameShown(run);
         run.Send(Click(x, y));
-        if (run.WaitFor(expected, 4000, from))
+        if (run.WaitFor(expected, 20000, from))
             return true;
     }
     return false;
@@ -84,10 +117,21 @@ bool WaitForChoices(TDemoRun& run, size_t from)
            run.WaitFor("tChoiceHandler: the choices take clicks", 20000, run.Log().find(made, from));
 }
 
+int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from)
+{
+    std::vector<std::string> outcomes = met;
+    for (const char* other : {"MET_Event(Clicked", "MET_COUNT(inactiveclick)", "CLICKED ON GROUND WITH OBJECT"})
+        outcomes.push_back(other);
+    const int first = run.WaitForAny(outcomes, 30000, from);
+    EXPECT_GE(first, 0) << "the click's outcome was never logged\n" << run.Log().substr(from);
+    return first < int(met.size()) ? first : -1;
+}
+
 void StartANewGameAs(TDemoRun& run, const std::string& name)
 {
     const size_t mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kNewX, kPageButtonY));
     EnterName(run, name);
     ASSERT_TRUE(run.WaitFor("Player created: " + name, 20000, mark)) << run.Log();
@@ -101,7 +145,8 @@ void LeavePlayForTheMenu(TDemoRun& run)
     run.Send("100 key escape");
     ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
     // The panel slides in; a click before it rests may miss the button.
-    run.Send("400 move " + std::to_string(kPauseMenuX) + " " + std::to_string(kPauseMenuY));
+    run.Send("100 move " + std::to_string(kPauseMenuX) + " " + std::to_string(kPauseMenuY));
+    SettledShot(run, run.TempDir() + "/pause.png", {kPauseLeft, kPauseTop, kPauseRight, kPauseBottom});
     ASSERT_TRUE(ClickUntil(run, kPauseMenuX, kPauseMenuY, "Pause screen: main menu", mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Play ended", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua", 20000, mark)) << run.Log();
@@ -125,6 +170,7 @@ void QuitThroughTheDialog(TDemoRun& run)
     const size_t before = run.Log().size();
     run.Send("100 close");
     ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, before)) << run.Log();
+    FrameShown(run);
     run.Send(Click(kDialogYesX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, before)) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();

@@ -6,6 +6,7 @@
 #include "game/demo/demo_run.h"
 
 #include <string>
+#include <vector>
 
 // Places on the 800 x 600 screens (see assets/layouts). The pages are 640 x 520, centred.
 constexpr int kPlayX = 220, kPlayY = 194;
@@ -45,6 +46,11 @@ TPicture Shot(TDemoRun& run, const std::string& path);
 // Screenshots until `walk` has changed and then looks the same in three in a row: someone who
 // walks in there has arrived.
 TPicture ArrivedShot(TDemoRun& run, const std::string& path, const TBox& walk);
+// Screenshots until `box` looks the same in two in a row: what slides in there has come to rest.
+TPicture SettledShot(TDemoRun& run, const std::string& path, const TBox& box);
+// Waits until a frame has been finished after all that the log shows so far: a window opened
+// there takes no press or key before a frame has shown it, however long frames take.
+void FrameShown(TDemoRun& run);
 // Expects `shot` to look like the stored picture tests/game/demo/data/<reference> outside
 // `ignored` (a few pixels may differ: drawing is not bit-exact across drivers).
 void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, const std::string& reference,
@@ -53,12 +59,16 @@ void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, cons
 std::string Click(int x, int y);
 // Waits for the name dialog, types the name and confirms it.
 void EnterName(TDemoRun& run, const std::string& name);
-// Clicks a button of a screen just shown until `expected` is logged after `from`: a screen
-// takes no press in its first frames, which a slow (sanitized) build stretches.
+// Clicks a button of a screen just shown, once a frame has shown it, until `expected` is logged
+// after `from`; a click that has met nothing for long is made again.
 bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t from);
 // Waits until the first choice list made after `from` takes clicks: a list takes none until it
 // has been on the screen long enough to be read. False on time-out.
 bool WaitForChoices(TDemoRun& run, size_t from);
+// What a click in the scene met, once it is logged after `from`: the first of `met`, else
+// (the ground, the scene's edge, another actor, or no click taken) -1. A failure when the
+// click's outcome is never logged.
+int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from);
 // Play on the main menu: a new player of that name, then OK starts a new game.
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.

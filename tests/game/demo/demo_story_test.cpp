@@ -193,13 +193,15 @@ protected:
         ASSERT_NE(line, std::string::npos) << dump;
         EXPECT_EQ(std::atoi(dump.c_str() + line + 9), value) << name;
     }
-    // The pointer sweeps along a line until the name of what it is over floats up; where.
+    // The pointer sweeps along a line until the name of what it is over floats up; where. Each
+    // step is looked at once a frame has followed the move.
     int HoverUntilNamed(const std::string& name, int fromX, int toX, int y, int step)
     {
         for (int x = fromX; x <= toX; x += step) {
             const size_t mark = Mark();
             Send("30 move " + std::to_string(x) + " " + std::to_string(y));
-            if (mRun->WaitFor(">" + name + "]", 250, mark))
+            FrameShown(*mRun);
+            if (mRun->Log().find(">" + name + "]", mark) != std::string::npos)
                 return x;
         }
         return -1;
@@ -271,6 +273,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     size_t mark = Mark();
     Click(kPawX, kPawY);
     ASSERT_NO_FATAL_FAILURE(Expect("Pause screen shown", mark));
+    FrameShown(*mRun);
     Send("400 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
 
@@ -377,7 +380,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
             continue;
         mark = Mark();
         Send(::Click(gardenerX, kGardenerY));
-        caught = mRun->WaitFor("MET_Event(ClickedOnActor, GARDENER, )", 1000, mark);
+        caught = ClickMet(*mRun, {"MET_Event(ClickedOnActor, GARDENER, )"}, mark) == 0;
     }
     ASSERT_TRUE(caught) << "the gardener was never clicked\n" << mRun->Log();
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_met_gardener", mark));
@@ -434,7 +437,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
         mark = Mark();
         Click(kEastX, kEastY, 100);
         ++clicks;
-        atGate = mRun->WaitFor("MET_Event(ClickedOnActor, GATE, )", 400, mark);
+        atGate = ClickMet(*mRun, {"MET_Event(ClickedOnActor, GATE, )"}, mark) == 0;
         if (!atGate)
             ArrivedShot(*mRun, mHome.Path() + "/east.png", kAboveTheBar);
     }
@@ -524,8 +527,9 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     for (int i = 0; i < 20 && !inHand; ++i) {
         mark = Mark();
         Click(kMagicIconX, kIconY, 300);
-        ASSERT_NO_FATAL_FAILURE(Expect("tGamestate::UseInventory(BAG_MAGIC, 0)", mark));
-        inHand = !mRun->WaitFor("Can't click inventory", 300, mark);
+        const int taken = mRun->WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, mark);
+        ASSERT_GE(taken, 0) << mRun->Log().substr(mark);
+        inHand = taken == 0;
     }
     ASSERT_TRUE(inHand) << mRun->Log();
     Click(kStumpX, kStumpY);
@@ -598,7 +602,10 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     };
     EXPECT_GT(written(kScoreRows.top), 100u) << "the player's score in the score entry";
     EXPECT_EQ(written(kScoreRows.top + kScoreRowHeight), 0u);
+    mark = Mark();
     Click(kSendScoreX, kSendScoreY, 400);
+    ASSERT_NO_FATAL_FAILURE(Expect("Score sending shown: layouts/submit.lua", mark));
+    FrameShown(*mRun);
     Send("400 text Ann");
     Click(kSubmitSendX, kSubmitSendY);
     ASSERT_TRUE(mServer.WaitForRequests(3, 20000)) << mRun->Log();
@@ -643,6 +650,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     // nothing; the key and the note, earning nothing, and the close box in the middle. ---
     mark = Mark();
     ASSERT_TRUE(ClickUntil(*mRun, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << mRun->Log();
+    FrameShown(*mRun);
     Click(kPlayerOkX, kPageButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("Starting a new game", mark));
     EXPECT_EQ(mRun->Log().find("Asking before starting over", mark), std::string::npos);
@@ -679,6 +687,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(LeavePlayForTheMenu(*mRun));
     mark = Mark();
     ASSERT_TRUE(ClickUntil(*mRun, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << mRun->Log();
+    FrameShown(*mRun);
     Click(kPlayerOkX, kPageButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("Asking before starting over the saved game", mark));
     Shot(*mRun, Artifact("start_again"));
@@ -691,6 +700,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Send("300 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("Main menu closed: menu_quit", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Asking whether to quit", mark));
+    FrameShown(*mRun);
     Click(kDialogYesX, kDialogButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("QUITTING THE APP!", mark));
     EXPECT_EQ(mRun->Finish(), 0);

@@ -96,7 +96,7 @@ TPicture ForestShot(bool lit, const std::string& path, std::string* wayName)
     const size_t mark = run.Log().size();
     run.Send("50 move " + std::to_string(kWayOnX) + " " + std::to_string(kWayOnY));
     const std::string named = "CREATE TEXT[<outline color=\"000000\" size=\"2\"\\>";
-    if (run.WaitFor(named, 10000, mark)) {
+    if (run.WaitFor(named, 20000, mark)) {
         const size_t at = run.Log().find(named, mark) + named.size();
         *wayName = run.Log().substr(at, run.Log().find(']', at) - at);
     }

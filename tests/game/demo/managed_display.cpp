@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <sys/wait.h>
@@ -61,7 +62,7 @@ TManagedDisplay::TManagedDisplay(int width, int height) : mServer(width, height)
 std::string TManagedDisplay::StartManager()
 {
     mManager = SpawnQuietly({"openbox"});
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(30);
     while (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
         if (Clock::now() >= end)
             return "the window manager did not start";
@@ -138,6 +139,39 @@ bool TManagedDisplay::WaitForFullScreen(const std::string& window, int ms) const
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+bool TManagedDisplay::WaitForFrameOnScreen(const std::string& window, int ms) const
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") == std::string::npos) {
+            const TWindowFrame frame = Frame(window);
+            const TWindowPlace place = Place(window);
+            if (frame.top > 0 && place.x - frame.left >= 0 && place.y - frame.top >= 0)
+                return true;
+        }
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TWindowFrame TManagedDisplay::Frame(const std::string& window) const
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const std::string extents = Run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    const size_t at = extents.find(" = ");
+    TWindowFrame frame;
+    if (at != std::string::npos)
+        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom);
+    return frame;
+}
+
+std::string TManagedDisplay::Describe(const std::string& window) const
+{
+    return Run("xwininfo -id " + window + " | grep -E 'Absolute|Width|Height|Map State'; xprop -id " + window +
+               " WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS; xdotool getwindowfocus");
 }
 
 bool TManagedDisplay::StaysFullScreen(const std::string& window, int ms) const

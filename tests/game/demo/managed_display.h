@@ -16,6 +16,12 @@ struct TWindowPlace
     bool operator==(const TWindowPlace&) const = default;
 };
 
+// The window manager's frame round a window's client area, as wide as it is on each side.
+struct TWindowFrame
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class TManagedDisplay
 {
 public:
@@ -32,13 +38,20 @@ public:
     const std::string& Name() const { return mName; }
 
     // The first window of that class, once it is there (empty after `ms`).
-    std::string FindWindow(const std::string& windowClass, int ms = 10000) const;
+    std::string FindWindow(const std::string& windowClass, int ms = 30000) const;
     // The client area of the window now; all 0 when it cannot be read.
     TWindowPlace Place(const std::string& window) const;
     // The place once it has stayed the same for a quarter of a second (at most `ms`).
     TWindowPlace SettledPlace(const std::string& window, int ms = 5000) const;
     // Waits until the window covers the whole screen; false after `ms`.
     bool WaitForFullScreen(const std::string& window, int ms) const;
+    // Waits until the manager shows the window in a frame (not full screen) whose top and left
+    // are on the screen; false after `ms`.
+    bool WaitForFrameOnScreen(const std::string& window, int ms) const;
+    // The frame the manager has put round the window now.
+    TWindowFrame Frame(const std::string& window) const;
+    // The window as the display and its manager have it now, for a reader of a failure.
+    std::string Describe(const std::string& window) const;
     // Whether the window is shown covering the whole screen all through the next `ms`.
     bool StaysFullScreen(const std::string& window, int ms) const;
     // The player minimises the window; false when the manager has not done so after `ms`.

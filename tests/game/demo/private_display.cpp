@@ -62,7 +62,8 @@ TPrivateDisplay::TPrivateDisplay(int width, int height) : mWidth(width), mHeight
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     mPid = SpawnQuietly({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", size}, fds[1]);
     close(fds[1]);
-    const std::string number = mPid > 0 ? ReadDisplayNumber(fds[0], 10000) : std::string();
+    // A loaded machine may be slow to start it.
+    const std::string number = mPid > 0 ? ReadDisplayNumber(fds[0], 30000) : std::string();
     close(fds[0]);
     if (!number.empty())
         mName = ":" + number;

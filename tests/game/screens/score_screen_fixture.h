@@ -12,11 +12,13 @@
 #include <string>
 
 #include "core/config/config.h"
+#include "core/script/df_lua.h"
 #include "core/strings/string_table.h"
 #include "game/interface/layout_fixture.h"
 #include "game/screens/hiscore/hiscore.h"
 #include "game/screens/settings/settings.h"
 #include "game/screens/submit/server_submit.h"
+#include "game/script/df_log_lua.h"
 #include "game/script/window_autoreg.h"
 #include "game/world/strings/localised_strings.h"
 #include "online/http/simple_http.h"
@@ -48,10 +50,13 @@ protected:
         TConfig::Clear();
         TConfig::SetConfig(TConfig::kZvGameHandle, "demo");
         TConfig::SetConfig(TConfig::kGameVersion, "1.0");
-        TSimpleHttp::SetDefaultTimeout(5000);
+        TSimpleHttp::SetDefaultTimeout(30000);
 
         AddAutoRegWindowTypes(wm.get());
         TServerSubmit::Register();
+        // The layouts log as in the game.
+        dfLua lua(script->GetState());
+        BindLogToLua(lua);
     }
     void TearDown() override
     {

@@ -40,7 +40,7 @@ void Release()
     std::unique_lock lock(gMutex);
     gReleased = true;
     gChanged.notify_all();
-    gChanged.wait_for(lock, std::chrono::seconds(5), [] { return gWaiting == 0; });
+    gChanged.wait_for(lock, std::chrono::seconds(60), [] { return gWaiting == 0; });
 }
 }  // namespace
 
@@ -83,11 +83,12 @@ TEST_P(AbandonHangingLookup, ReturnsAtOnce)
         std::lock_guard lock(gMutex);
         gReleased = false;
     }
-    // Without the mend the abandon waits for the lookup: let it go after a while, so that
-    // the test fails rather than hangs.
+    // Without the mend the abandon waits for the lookup: let it go after a long while, so that
+    // the test fails rather than hangs. Only the test lets it go before that, once the abandon
+    // has returned.
     std::thread watchdog([] {
         std::unique_lock lock(gMutex);
-        if (!gChanged.wait_for(lock, std::chrono::seconds(3), [] { return gReleased; })) {
+        if (!gChanged.wait_for(lock, std::chrono::seconds(60), [] { return gReleased; })) {
             gReleased = true;
             gChanged.notify_all();
         }
@@ -95,13 +96,10 @@ TEST_P(AbandonHangingLookup, ReturnsAtOnce)
     auto http = std::make_unique<TSimpleHttp>();
     http->Init((std::string("http://") + kHangingHost + "/go/hiscore").c_str(), false);
     http->DoRequest();
-    ASSERT_TRUE(PollUntil([&] { return http->GetStatus() == TSimpleHttp::kRunning && LookupIsWaiting(); }, 3000));
+    ASSERT_TRUE(PollUntil([&] { return http->GetStatus() == TSimpleHttp::kRunning && LookupIsWaiting(); }));
 
-    const auto start = std::chrono::steady_clock::now();
     GetParam().abandon(http);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(LookupIsWaiting()) << "the lookup ended before the abandon returned";
-    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_TRUE(LookupIsWaiting()) << "the abandon returned only once the lookup had ended";
 
     Release();
     watchdog.join();

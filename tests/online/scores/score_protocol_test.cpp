@@ -246,7 +246,7 @@ TEST_F(ScoreProtocol, SlowServerIsRunningThenTimesOut)
 {
     TSimpleHttp::SetDefaultTimeout(300);
     h = Make();
-    server.QueueReply(TestReply::Delayed(3000, "<hiscore/>"));
+    server.QueueReply(TestReply::Held("<hiscore/>"));
     h->RequestCategoryInformation();
     EXPECT_EQ(h->GetServerRequestStatus(message, sizeof message, &listed), TZvHiscores::kRequestRunning);
     EXPECT_EQ(Wait(), TZvHiscores::kRequestFailed);

@@ -73,7 +73,7 @@ ScoreTestEnv::ScoreTestEnv()
     TConfig::SetConfig(TConfig::kEncryptionKey, kKey);
     TConfig::SetConfig(TConfig::kZvGameHandle, "demo");
     TConfig::SetConfig(TConfig::kGameVersion, "1.2");
-    TSimpleHttp::SetDefaultTimeout(5000);
+    TSimpleHttp::SetDefaultTimeout(30000);
     ResetCountingGuid();
     SetGuidSource(&CountingGuid);
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -42,8 +43,9 @@ int Listener(int* port)
 
 bool ReadMore(int fd, std::string& data)
 {
+    // A client on a loaded machine may be slow to send; one that has gone ends the read at once.
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 3000) <= 0)
+    if (poll(&p, 1, 30000) <= 0)
         return false;
     char buf[4096];
     ssize_t n = recv(fd, buf, sizeof buf, 0);
@@ -89,6 +91,11 @@ TestReply TestReply::Error500(std::string body)
     r.contentType = "text/html";
     r.body = std::move(body);
     return r;
+}
+
+TestReply TestReply::Held(std::string body)
+{
+    return Delayed(std::numeric_limits<int>::max(), std::move(body));
 }
 
 TestReply TestReply::Dropped()

@@ -23,6 +23,9 @@ struct TestReply
     static TestReply Error500(std::string body = "<html>Internal Server Error</html>");
     static TestReply Dropped();
     static TestReply Delayed(int ms, std::string body);
+    // Answered only as the server ends: no reply comes while a test waits. The server serves
+    // nothing after it.
+    static TestReply Held(std::string body);
 };
 
 struct RecordedRequest
@@ -50,7 +53,7 @@ public:
     std::vector<RecordedRequest> Requests() const;
     size_t RequestCount() const;
     // Waits until at least n requests have arrived; false on time-out.
-    bool WaitForRequests(size_t n, int timeoutMs = 5000) const;
+    bool WaitForRequests(size_t n, int timeoutMs = 30000) const;
 
     // A port on 127.0.0.1 that nobody listens on.
     static int ClosedPort();
@@ -76,9 +79,10 @@ std::vector<std::pair<std::string, std::string>> ParseFormBody(const std::string
 // Undoes %XX escapes.
 std::string PercentDecode(const std::string& text);
 
-// Calls done() every millisecond until it answers true; false when timeoutMs passed first.
+// Calls done() every millisecond until it answers true; false when timeoutMs passed first. The
+// limit is only there so that a fault fails rather than hangs: a loaded machine may be slow.
 template <class F>
-bool PollUntil(F done, int timeoutMs = 5000)
+bool PollUntil(F done, int timeoutMs = 30000)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {

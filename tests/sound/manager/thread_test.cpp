@@ -19,9 +19,11 @@
 namespace soundtest {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, double seconds)
+// Waits until `done`; false after a limit only there so that a fault fails rather than hangs
+// (the null device plays in real time, and a loaded machine may be slow to run its thread).
+bool WaitFor(const std::function<bool()>& done)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         if (done())
             return true;
@@ -69,14 +71,12 @@ protected:
         SoundThreadTest::TearDown();
     }
     // Runs the main thread's pass (as every event poll does) until `done` or time-out.
-    bool PollUntil(const std::function<bool()>& done, double seconds)
+    bool PollUntil(const std::function<bool()>& done)
     {
-        return WaitFor(
-            [&] {
-                mManager->HandleNotifications();
-                return done();
-            },
-            seconds);
+        return WaitFor([&] {
+            mManager->HandleNotifications();
+            return done();
+        });
     }
     std::unique_ptr<TSoundManager> mManager;
 };
@@ -104,12 +104,12 @@ TEST_F(RealDeviceTest, CompletionOfASoundThatRanToItsEndIsDeliveredOnTheMainThre
     auto instance = blip->Play(false);
     ASSERT_TRUE(instance);
     instance->SetCompleteAction(&lines, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !instance->IsPlaying(); }, 5.0));
+    ASSERT_TRUE(WaitFor([&] { return !instance->IsPlaying(); }));
     EXPECT_TRUE(lines.threads.empty()) << "called before the main thread's pass";
-    ASSERT_TRUE(PollUntil([&] { return !lines.threads.empty(); }, 1.0));
+    ASSERT_TRUE(PollUntil([&] { return !lines.threads.empty(); }));
     EXPECT_EQ(lines.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
     ASSERT_TRUE(lines.next);
-    EXPECT_TRUE(PollUntil([&] { return !lines.next->IsPlaying(); }, 5.0));
+    EXPECT_TRUE(PollUntil([&] { return !lines.next->IsPlaying(); }));
     EXPECT_EQ(lines.threads.size(), 1u);
     EXPECT_EQ(mManager->StreamCount(), 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(RealDeviceTest, CallbackDestroyedBeforeItsCompletionIsDeliveredIsNotCalle
     auto instance = blip->Play(false);
     ASSERT_TRUE(instance);
     instance->SetCompleteAction(watcher.get(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !instance->IsPlaying(); }, 5.0));
+    ASSERT_TRUE(WaitFor([&] { return !instance->IsPlaying(); }));
     watcher.reset();
     mManager->HandleNotifications();
     EXPECT_EQ(calls->load(), 0);
@@ -183,7 +183,12 @@ TEST_F(SoundThreadTest, MainThreadAndSoundThreadShareTheStateSafely)
         manager.HandleNotifications();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    EXPECT_GT(replay.calls.load(), 0);
+    // The sound thread, which a loaded machine may not have run yet, sees a blip to its end.
+    EXPECT_TRUE(WaitFor([&] {
+        manager.RenderLoopback(mix.data(), 512);
+        manager.HandleNotifications();
+        return replay.calls.load() > 0;
+    }));
     replay.stopping = true;
     manager.KillAllSounds(-1);
     EXPECT_EQ(manager.StreamCount(), 0u);

@@ -5,6 +5,7 @@
 #include "core/files/file.h"
 #include "core/script/message.h"
 #include "core/strings/string_table.h"
+#include "core/time/time_source.h"
 #include "ui/script/window_functions.h"
 #include "ui/script/window_script.h"
 #include "ui/support/ui_test_support.h"
@@ -291,7 +292,9 @@ TEST_F(ScriptTest, TimedWaitWakesWithoutAMessage)
 
 TEST_F(ScriptTest, AWaitInAScriptsOwnCoroutineYieldsToItsResumerAsAWait)
 {
-    // Not a driver of the interface: the wait is the script's, its delay the script task's.
+    // Not a driver of the interface: the wait is the script's, its delay the script task's. The
+    // clock stands still meanwhile, so the delay reads as it was set.
+    SetTimeSource([] { return 5000u; });
     Lua("gYieldResult = 'kept'\n"
         "local t = coroutine.create(function() WaitForMessage(70) end)\n"
         "gResumed, gGave = coroutine.resume(t)\n"
@@ -300,6 +303,7 @@ TEST_F(ScriptTest, AWaitInAScriptsOwnCoroutineYieldsToItsResumerAsAWait)
     EXPECT_EQ(Global("gGave"), "kept");
     EXPECT_EQ(Global("gStatus"), "suspended");
     EXPECT_EQ(script->GetTimeUntilReady(), -70);  // due in 70 ms
+    SetTimeSource(nullptr);
 }
 
 TEST_F(ScriptTest, DialogWaitsForItsCloseMessageAndShowsTextsAsWritten)
@@ -646,8 +650,9 @@ TEST_P(ModalFromCode, FailingTextIsReportedWithItsCode)
         EXPECT_NE(report, std::string::npos) << text;
         const std::string alert = "Lua error: " + error;
         EXPECT_EQ(Occurrences(text, alert), c.running ? 1u : 0u) << text;
-        if (c.running)
+        if (c.running) {
             EXPECT_LT(text.find(alert), report) << text;
+        }
     }
     EXPECT_EQ(Global("gHeard"), expected);
     gManager = nullptr;

@@ -251,10 +251,11 @@ TEST_F(HiscoreTest, FailedRequestsShowTheirMessageAsText)
         std::string shown;
     };
     const Case cases[] = {
-        {"server error", TestReply::Error500(), 5000, kFixedError, kFixedError},
+        {"server error", TestReply::Error500(), 30000, kFixedError, kFixedError},
         {"server message", TestReply::Xml("<hiscore><message>Closed &lt;b&gt;today&lt;/b&gt;</message></hiscore>"),
-         5000, "Closed <b>today</b>", "Closed \\<b>today\\</b>"},
-        {"no answer", TestReply::Delayed(3000, Categories().body), 300, kFixedError, kFixedError},
+         30000, "Closed <b>today</b>", "Closed \\<b>today\\</b>"},
+        // Last: the server answers nothing after it.
+        {"no answer", TestReply::Held(Categories().body), 300, kFixedError, kFixedError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

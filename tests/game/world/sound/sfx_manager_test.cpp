@@ -167,9 +167,11 @@ TEST_F(SfxTest, DumpVoxDropsSpeexOnly)
     EXPECT_FALSE(sfx.IsCached("audio/vox/b.spx"));
 }
 
-bool WaitFor(const std::function<bool()>& done, double seconds)
+// Waits until `done`; false after a limit only there so that a fault fails rather than hangs
+// (the device plays in real time, and a loaded machine may be slow to run the sound thread).
+bool WaitFor(const std::function<bool()>& done)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         if (done())
             return true;
@@ -222,8 +224,7 @@ TEST_F(SfxPlayTest, VorbisAndSpeexLinesCompleteFromTheSoundThread)
             [&] {
                 manager.HandleNotifications();
                 return c.tracker.IsQuiteComplete();
-            },
-            5.0));
+            }));
         const std::string text = log.Text();
         EXPECT_NE(text.find(std::string(c.background ? "PlayBGVox(" : "PlayVox(") + c.file), std::string::npos) << text;
         EXPECT_NE(text.find("tVoxCompletion::OnComplete()"), std::string::npos) << text;
@@ -248,8 +249,7 @@ TEST_F(SfxPlayTest, KillingALineCompletesIt)
         [&] {
             manager.HandleNotifications();
             return sfx.IsVoxQuiteDone();
-        },
-        2.0));
+        }));
 }
 
 // The end of a line that ran out just before the next one started, still waiting for the
@@ -257,7 +257,7 @@ TEST_F(SfxPlayTest, KillingALineCompletesIt)
 TEST_F(SfxPlayTest, EndOfTheLineBeforeDoesNotEndTheNext)
 {
     sfx.PlayVox("mira_hello", "Hello there.");
-    ASSERT_TRUE(WaitFor([] { return SoundCompletions::PendingCount() > 0; }, 5.0));
+    ASSERT_TRUE(WaitFor([] { return SoundCompletions::PendingCount() > 0; }));
     sfx.PlayVox("mira_hello", "Hello again.");
     manager.HandleNotifications();
     EXPECT_FALSE(sfx.IsVoxQuiteDone());
@@ -265,8 +265,7 @@ TEST_F(SfxPlayTest, EndOfTheLineBeforeDoesNotEndTheNext)
         [&] {
             manager.HandleNotifications();
             return sfx.IsVoxQuiteDone();
-        },
-        5.0));
+        }));
     EXPECT_EQ(manager.StreamCount(), 0u);
 }
 
