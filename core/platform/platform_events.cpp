@@ -250,6 +250,12 @@ void TPlatformData::TranslateApplication(const TSystemEvent& ev, TEvent& e)
         e.type = TEvent::kActivate;
         e.code = 1;
         mForeground = true;
+        // A window given the keyboard is in sight, whether or not its restore was reported (a
+        // window manager started anew may bring it back without one).
+        if (mFullscreenWanted && mAppHidden) {
+            SwapDisplayMode();
+            mAppHidden = false;
+        }
         AppActivate(true);
         if (mFullscreenWanted)
             HideCursorOverContent();

@@ -388,8 +388,10 @@ void TSdlHost::SetWindowMode(unsigned width, unsigned height, bool fullscreen)
     // Where a window, its frame and the pointer stood, for a refused switch to put them back.
     const bool fromWindow = !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN);
     SDL_PumpEvents();
-    if (fromWindow)
-        mWindowFrame = Frame();
+    // A window just brought back from the task bar may not have its frame yet: the one it had
+    // last stands for it.
+    if (const std::array<int, 4> frame = Frame(); fromWindow && frame != std::array<int, 4>{})
+        mWindowFrame = frame;
     int x = 0, y = 0, pointerX = 0, pointerY = 0;
     SDL_GetWindowPosition(mWindow, &x, &y);
     SDL_GetGlobalMouseState(&pointerX, &pointerY);

@@ -277,22 +277,27 @@ TEST_F(EventTranslation, EventsOfOtherWindowsAreNotTranslated)
     EXPECT_TRUE(data->IsForeground());
 }
 
+// Brought back by a restore report, or only by taking the keyboard (a window manager started
+// anew restores a window without the report).
 TEST_F(EventTranslation, HiddenFullscreenApplicationGivesUpTheDisplayAndTakesItBack)
 {
-    auto data = MakeData();
-    data->SetDisplay(640, 480, true);
-    host->calls.clear();
-    Events ev = Feed(*data, {Simple(sysev::kApplication, sysev::kAppHidden)});
-    EXPECT_EQ(ev[0].type, TEvent::kIdle);
-    EXPECT_TRUE(host->Called("mode 640x480 win"));
-    EXPECT_TRUE(host->Called("hide"));
-    host->calls.clear();
-    ev = Feed(*data, {Simple(sysev::kApplication, sysev::kAppShown)});
-    EXPECT_TRUE(host->Called("mode 640x480 full"));
-    // A second show without a hide changes nothing.
-    host->calls.clear();
-    Feed(*data, {Simple(sysev::kApplication, sysev::kAppShown)});
-    EXPECT_TRUE(host->calls.empty());
+    for (const uint32_t back : {sysev::kAppShown, sysev::kAppActivated}) {
+        SCOPED_TRACE(back);
+        auto data = MakeData();
+        data->SetDisplay(640, 480, true);
+        host->calls.clear();
+        Events ev = Feed(*data, {Simple(sysev::kApplication, sysev::kAppHidden)});
+        EXPECT_EQ(ev[0].type, TEvent::kIdle);
+        EXPECT_TRUE(host->Called("mode 640x480 win"));
+        EXPECT_TRUE(host->Called("hide"));
+        host->calls.clear();
+        ev = Feed(*data, {Simple(sysev::kApplication, back)});
+        EXPECT_TRUE(host->Called("mode 640x480 full"));
+        // A second show or activation without a hide changes the mode no more.
+        host->calls.clear();
+        Feed(*data, {Simple(sysev::kApplication, sysev::kAppShown), Simple(sysev::kApplication, sysev::kAppActivated)});
+        EXPECT_FALSE(host->Called("mode 640x480 full"));
+    }
 }
 
 TEST_F(EventTranslation, RelativeCursorModePurgesTheQueueOnce)
