@@ -189,8 +189,15 @@ bool TManagedDisplay::StaysFullScreen(const std::string& window, int ms) const
 
 bool TManagedDisplay::Minimise(const std::string& window, int ms) const
 {
-    Run("xdotool windowminimize " + window);
-    return WaitForMinimised(window, ms);
+    // A busy window manager can drop the request (seen with the window just gone full screen):
+    // like a player, ask again when nothing came of it.
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        Run("xdotool windowminimize " + window);
+        if (WaitForMinimised(window, 3000))
+            return true;
+    } while (Clock::now() < end);
+    return false;
 }
 
 bool TManagedDisplay::WaitForMinimised(const std::string& window, int ms) const
