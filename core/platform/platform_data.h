@@ -53,6 +53,8 @@ public:
     bool SetFullscreen(bool on);
     bool IsFullscreen() const { return mFullscreenWanted; }
     void SwapDisplayMode();
+    // Takes full screen back for a game hidden out of full screen; false when there was none.
+    bool ComeBackInSight();
     void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen);
     bool GetDisplayReady() const { return true; }
     bool GetViewPortScale(float* out) const;

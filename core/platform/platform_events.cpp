@@ -3,6 +3,7 @@
 
 #include "core/platform/platform_data.h"
 
+#include "core/debug/debug_log.h"
 #include "core/platform/render_link.h"
 #include "core/platform/sound_link.h"
 #include "core/platform/window_system_link.h"
@@ -252,10 +253,7 @@ void TPlatformData::TranslateApplication(const TSystemEvent& ev, TEvent& e)
         mForeground = true;
         // A window given the keyboard is in sight, whether or not its restore was reported (a
         // window manager started anew may bring it back without one).
-        if (mFullscreenWanted && mAppHidden) {
-            SwapDisplayMode();
-            mAppHidden = false;
-        }
+        ComeBackInSight();
         AppActivate(true);
         if (mFullscreenWanted)
             HideCursorOverContent();
@@ -265,25 +263,35 @@ void TPlatformData::TranslateApplication(const TSystemEvent& ev, TEvent& e)
         e.code = 0;
         mForeground = false;
         AppActivate(false);
-        if (mFullscreenWanted)
+        if (mFullscreenWanted) {
+            WriteDbg("The game lost the keyboard in full screen: minimising it");
             mHost->HideApplication();
+        }
         break;
     case sysev::kAppHidden:
         if (mFullscreenWanted) {
             AppActivate(false);
+            WriteDbg("The game is out of sight: full screen given up");
             SwapDisplayMode();
             mAppHidden = true;
         }
         break;
     case sysev::kAppShown:
-        if (mFullscreenWanted && mAppHidden) {
-            SwapDisplayMode();
+        if (ComeBackInSight())
             AppActivate(true);
-            mAppHidden = false;
-        }
         break;
     default: break;
     }
+}
+
+bool TPlatformData::ComeBackInSight()
+{
+    if (!mFullscreenWanted || !mAppHidden)
+        return false;
+    WriteDbg("The game is back in sight: full screen again");
+    SwapDisplayMode();
+    mAppHidden = false;
+    return true;
 }
 
 void TPlatformData::TranslateWindow(const TSystemEvent& ev, TEvent& e)
