@@ -30,6 +30,9 @@ bool TEngineRenderPlatform::BeginDraw(bool preserve)
     if (!platform)
         return Handler()->BeginDraw(preserve);
     TPlatformHost& host = platform->GetData()->Host();
+    // Found gone here, the frame is not drawn: the driver's first call of it would meet the loss.
+    if (!host.DisplayAnswering())
+        return false;
     str error;
     if (host.HasMainWindow() && host.ActivateContext(&error) != TPlatformHost::EGraphicsStep::kNone)
         WriteDbg("BeginDraw: %s", error.c_str());

@@ -61,6 +61,10 @@ public:
     virtual void SetWindowTitle(const str& title) = 0;
     // Makes the GL context current with a swap interval of 1.
     virtual EGraphicsStep ActivateContext(str* error) = 0;
+    // Whether the display still answers, asked as each frame begins: the GL driver goes on
+    // after a request the gone display failed with what it left (a window of any size), and
+    // writes past its buffers.
+    virtual bool DisplayAnswering() { return true; }
     virtual void SwapBuffers() = 0;
     virtual int PixelSize() = 0;
     // Height of the main display in pixels.

@@ -529,6 +529,13 @@ TPlatformHost::EGraphicsStep TSdlHost::ActivateContext(str* error)
     return EGraphicsStep::kNone;
 }
 
+bool TSdlHost::DisplayAnswering()
+{
+    if (mWindow && !DisplayGone())
+        ::DisplayAnswers(mWindow);
+    return !DisplayGone();
+}
+
 void TSdlHost::SwapBuffers()
 {
     if (mWindow && mTestInput && !mTestInput->ScreenshotPath().empty()) {

@@ -38,6 +38,7 @@ public:
 
     EGraphicsStep CreateMainWindow(unsigned width, unsigned height, const str& title, str* error) override;
     bool HasMainWindow() override { return mWindow != nullptr; }
+    bool DisplayAnswering() override;
     void SetWindowMode(unsigned width, unsigned height, bool fullscreen) override;
     bool IsDisplayCaptured() override;
     void CenterWindow() override;

@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,9 +77,11 @@ TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath
     }
 }
 
-// The X server killed under the game, in the menu, in play, on the pause screen and together
-// with a quit signal: the loss is logged, the game's quit path runs, the saved game stays whole,
-// the lost display is not asked to close anything and the program returns 0.
+// The X server killed under the game, in the menu, in play, on the pause screen (also while its
+// panel slides in: a frame begun after the loss is not drawn, as the driver would write past its
+// buffers) and together with a quit signal: the loss is logged, the game's quit path runs, the
+// saved game stays whole, the lost display is not asked to close anything and the program
+// returns 0.
 TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
 {
     enum EWhere
@@ -85,13 +89,15 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         kMenu,
         kPlay,
         kPause,
+        kSliding,  // the pause screen's panel sliding in
         kSignalled,
         kLooping  // the menu's layout loops for ever as it is read
     };
-    for (const EWhere where : {kMenu, kPlay, kPause, kSignalled, kLooping}) {
+    for (const EWhere where : {kMenu, kPlay, kPause, kSliding, kSignalled, kLooping}) {
         SCOPED_TRACE(where == kMenu    ? "menu"
                      : where == kPlay  ? "play"
                      : where == kPause ? "pause screen"
+                     : where == kSliding ? "the pause screen sliding in"
                      : where == kLooping ? "a looping layout"
                                          : "signal");
         TPrivateDisplay display;
@@ -103,14 +109,20 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         std::unique_ptr<TDemoRun> run = RunOnDisplay(data.Dir(), display.Name());
         ASSERT_TRUE(run->WaitFor(where == kLooping ? "Looping for ever" : "Menu shown: layouts/mainmenu.lua"))
             << run->Log();
-        const bool playing = where == kPlay || where == kPause;
+        const bool paused = where == kPause || where == kSliding;
+        const bool playing = where == kPlay || paused;
         if (playing) {
             ASSERT_NO_FATAL_FAILURE(StartANewGameAs(*run, "Ann"));
             ASSERT_TRUE(run->WaitFor("SAVED GAME IN SCENE")) << run->Log();
         }
-        if (where == kPause) {
+        if (paused) {
             run->Send("100 key escape");
             ASSERT_TRUE(run->WaitFor("Pause screen shown")) << run->Log();
+        }
+        if (where == kSliding) {
+            // A few frames into the slide, with the sound it starts playing.
+            ASSERT_TRUE(run->WaitFor("PlaySFX(audio/sfx/window_in)")) << run->Log();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
         const size_t mark = run->Log().size();
         if (where == kSignalled)
