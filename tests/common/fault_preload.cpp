@@ -8,7 +8,10 @@
 // - TV_FAULT_KILL_PID: the process of that id (an X server) is killed once the program has made
 //   its GL window, and is gone before the program goes on to the window's GL context; with
 //   TV_FAULT_KILL_IN=SDL_SetWindowFullscreen, as the window is first asked to leave full screen
-//   (a switch to it refused, or given up waiting for).
+//   (a switch to it refused, or given up waiting for); with TV_FAULT_KILL_IN=SDL_GL_SwapWindow,
+//   just after the first frame shown once the program has logged TV_FAULT_ARM_AT. Once it is
+//   killed, the first time the program (or its GL driver) asks the lost display for a drawable's
+//   size is logged ("Fault: the lost display was asked for a drawable's size").
 // - TV_FAULT_RENAMES: each rename of a save's temporary file over its file is logged
 //   ("Fault: rename 1 to <path>", counted from the arming line, or from the start without one);
 //   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
@@ -134,6 +137,8 @@ extern "C" int fsync(int fd)
 
 // Kills the X server once, at the SDL call TV_FAULT_KILL_IN names (SDL_CreateWindow when not
 // given), and waits until it is gone.
+std::atomic<bool> gDisplayKilled{false};
+
 void KillDisplayIn(const char* call)
 {
     static bool done = false;
@@ -145,6 +150,7 @@ void KillDisplayIn(const char* call)
     kill(pid, SIGKILL);
     for (int i = 0; i < 3000 && !Ended(pid); ++i)
         usleep(10000);
+    gDisplayKilled = true;
 }
 
 // The program's own calls into SDL come through here.
@@ -157,6 +163,30 @@ extern "C" void* SDL_CreateWindow(const char* title, int x, int y, int w, int h,
     if (window && (flags & kOpenGL))
         KillDisplayIn("SDL_CreateWindow");
     return window;
+}
+
+extern "C" void SDL_GL_SwapWindow(void* window)
+{
+    static const auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    real(window);
+    if (gArmed || !std::getenv("TV_FAULT_ARM_AT"))
+        KillDisplayIn("SDL_GL_SwapWindow");
+}
+
+// The software GL driver asks for its window's size as a frame begins; a failed answer leaves
+// it sizes it never set.
+extern "C" int XGetGeometry(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
+                            unsigned* width, unsigned* height, unsigned* border, unsigned* depth)
+{
+    static const auto real = reinterpret_cast<int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned*,
+                                                      unsigned*, unsigned*, unsigned*)>(
+        dlsym(RTLD_NEXT, "XGetGeometry"));
+    static std::atomic<bool> told{false};
+    if (gDisplayKilled && !told.exchange(true)) {
+        static const char kLine[] = "Fault: the lost display was asked for a drawable's size\n";
+        RealWrite(STDERR_FILENO, kLine, sizeof kLine - 1);
+    }
+    return real(display, drawable, root, x, y, width, height, border, depth);
 }
 
 extern "C" int SDL_SetWindowFullscreen(void* window, uint32_t flags)

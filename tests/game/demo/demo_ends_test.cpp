@@ -11,16 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,9 +76,9 @@ TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath
     }
 }
 
-// The X server killed under the game, in the menu, in play, on the pause screen (also while its
-// panel slides in: a frame begun after the loss is not drawn, as the driver would write past its
-// buffers) and together with a quit signal: the loss is logged, the game's quit path runs, the
+// The X server killed under the game, in the menu, in play, on the pause screen (also just after
+// a frame of its panel sliding in: no frame begun after the loss is drawn, as the GL driver would
+// take the sizes a failed request left and write past its buffers) and together with a quit signal: the loss is logged, the game's quit path runs, the
 // saved game stays whole, the lost display is not asked to close anything and the program
 // returns 0.
 TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
@@ -89,7 +88,7 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         kMenu,
         kPlay,
         kPause,
-        kSliding,  // the pause screen's panel sliding in
+        kSliding,  // the pause screen's panel sliding in, killed just after a frame
         kSignalled,
         kLooping  // the menu's layout loops for ever as it is read
     };
@@ -106,7 +105,12 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         TDataCopy data;
         if (where == kLooping)
             data.Write("layouts/mainmenu.lua", "LOGIT('Looping for ever')\nwhile true do end\n");
-        std::unique_ptr<TDemoRun> run = RunOnDisplay(data.Dir(), display.Name());
+        std::vector<std::string> faults;
+        if (where == kSliding)
+            faults = {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
+                      "TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), "TV_FAULT_KILL_IN=SDL_GL_SwapWindow",
+                      "TV_FAULT_ARM_AT=PlaySFX(audio/sfx/window_in)"};
+        std::unique_ptr<TDemoRun> run = RunOnDisplay(data.Dir(), display.Name(), faults);
         ASSERT_TRUE(run->WaitFor(where == kLooping ? "Looping for ever" : "Menu shown: layouts/mainmenu.lua"))
             << run->Log();
         const bool paused = where == kPause || where == kSliding;
@@ -115,19 +119,17 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
             ASSERT_NO_FATAL_FAILURE(StartANewGameAs(*run, "Ann"));
             ASSERT_TRUE(run->WaitFor("SAVED GAME IN SCENE")) << run->Log();
         }
+        size_t mark = run->Log().size();
         if (paused) {
             run->Send("100 key escape");
             ASSERT_TRUE(run->WaitFor("Pause screen shown")) << run->Log();
         }
-        if (where == kSliding) {
-            // A few frames into the slide, with the sound it starts playing.
-            ASSERT_TRUE(run->WaitFor("PlaySFX(audio/sfx/window_in)")) << run->Log();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        const size_t mark = run->Log().size();
+        if (where != kSliding)
+            mark = run->Log().size();
         if (where == kSignalled)
             run->Signal(SIGTERM);
-        display.Kill();
+        if (where != kSliding)
+            display.Kill();
         EXPECT_TRUE(run->WaitFor(where == kSignalled ? "A signal from the system ends the game."
                                                      : "The display went away: the game ends without it.",
                                  20000, mark))
@@ -136,6 +138,7 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         EXPECT_EQ(run->Finish(), 0) << run->Log();
         EXPECT_NE(run->Log().find("MET_EndSession()", mark), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("The game ends", mark), std::string::npos) << run->Log();
+        EXPECT_EQ(run->Log().find("Fault: the lost display was asked"), std::string::npos) << run->Log();
         // The stopped layout's error is nobody's to see, and nobody closed it.
         EXPECT_EQ(run->Log().find("The player closed the words", mark), std::string::npos) << run->Log();
         if (playing) {
