@@ -538,15 +538,17 @@ bool TSdlHost::DisplayAnswering()
 
 void TSdlHost::SwapBuffers()
 {
-    if (mWindow && mTestInput && !mTestInput->ScreenshotPath().empty()) {
+    // Reading the frame back asks the driver for the window too.
+    if (DisplayGone() || !mWindow)
+        return;
+    if (mTestInput && !mTestInput->ScreenshotPath().empty()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(mWindow, &w, &h);
         std::vector<uint8_t> rgba;
         if (ReadBackBuffer(w, h, &rgba))
             mTestInput->WriteScreenshot(w, h, rgba);
     }
-    if (mWindow && !DisplayGone())
-        SDL_GL_SwapWindow(mWindow);
+    SDL_GL_SwapWindow(mWindow);
 }
 
 float TSdlHost::MainDisplayHeight()
