@@ -78,9 +78,9 @@ TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath
 
 // The X server killed under the game, in the menu, in play, on the pause screen (also just after
 // a frame of its panel sliding in: no frame begun after the loss is drawn, as the GL driver would
-// take the sizes a failed request left and write past its buffers) and together with a quit signal: the loss is logged, the game's quit path runs, the
-// saved game stays whole, the lost display is not asked to close anything and the program
-// returns 0.
+// take the sizes a failed request left and write past its buffers) and together with a quit
+// signal: the loss is logged, the game's quit path runs, the saved game stays whole, the lost
+// display is not asked to close anything and the program returns 0.
 TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
 {
     enum EWhere
