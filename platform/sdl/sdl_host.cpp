@@ -152,9 +152,7 @@ TSdlHost::~TSdlHost()
     ClearScriptQuitRequest();
     // A display that went away since the game last waited for events is not asked to close
     // anything.
-    if (mWindow)
-        DisplayAnswers(mWindow);
-    DisplayGone();
+    DisplayAnswering();
     if (mContext) {
         SDL_GL_MakeCurrent(mWindow, nullptr);
         SDL_GL_DeleteContext(mContext);
@@ -338,9 +336,7 @@ TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned
         }
         // A display that went away gets no GL context: the driver meets a loss in calls that
         // cannot fail cleanly.
-        if (mWindow)
-            DisplayAnswers(mWindow);
-        if (DisplayGone())
+        if (!DisplayAnswering())
             return EGraphicsStep::kNone;
         if (!mWindow)
             continue;
@@ -531,7 +527,8 @@ TPlatformHost::EGraphicsStep TSdlHost::ActivateContext(str* error)
 
 bool TSdlHost::DisplayAnswering()
 {
-    if (mWindow && !DisplayGone())
+    // A loss already taken has let the window go; one not yet taken is taken here.
+    if (mWindow)
         ::DisplayAnswers(mWindow);
     return !DisplayGone();
 }
