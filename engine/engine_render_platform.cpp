@@ -29,10 +29,10 @@ bool TEngineRenderPlatform::BeginDraw(bool preserve)
     TPlatform* platform = TPlatform::GetInstance();
     if (!platform)
         return Handler()->BeginDraw(preserve);
-    TPlatformHost& host = platform->GetData()->Host();
     // Found gone here, the frame is not drawn: the driver's first call of it would meet the loss.
-    if (!host.DisplayAnswering())
+    if (!DisplayAnswering())
         return false;
+    TPlatformHost& host = platform->GetData()->Host();
     str error;
     if (host.HasMainWindow() && host.ActivateContext(&error) != TPlatformHost::EGraphicsStep::kNone)
         WriteDbg("BeginDraw: %s", error.c_str());
@@ -47,6 +47,12 @@ void TEngineRenderPlatform::EndDraw(bool swap)
     Handler()->EndDraw(swap);
     if (TPlatformData* data = PlatformData())
         data->LogFrameRate();
+}
+
+bool TEngineRenderPlatform::DisplayAnswering()
+{
+    TPlatformData* data = PlatformData();
+    return !data || data->Host().DisplayAnswering();
 }
 
 void TEngineRenderPlatform::SwapBuffers()

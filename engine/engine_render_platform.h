@@ -11,6 +11,7 @@ public:
     bool BeginDraw(bool preserve) override;
     void EndDraw(bool swap) override;
     void SwapBuffers() override;
+    bool DisplayAnswering() override;
     uint32_t Timer() override;
     bool IsFullscreen() override;
     bool ShowSoftwareCursor() override;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +24,10 @@ std::atomic<bool> gInDriverSetUp{false};
 int gSetUpDepth = 0;
 uint64_t gSetUpBegan = 0;
 uint64_t gSetUpMs = 0;
+// Held while the connection is looked at, so that it is never looked at once closed (its
+// number may then be another file's).
+std::mutex gConnectionLock;
+int gConnection = -1;
 
 // Returning lets the X library fail the call that met the loss and every later one.
 void OnLossWatched(Display*, void*) {}
@@ -93,6 +99,7 @@ void WatchDisplay()
     if (Display* display = DisplayOf(probe)) {
         XSetIOErrorExitHandler(display, &OnLossWatched, nullptr);
         gWatched.store(display);
+        WatchDisplayConnection(ConnectionNumber(display));
     }
     if (probe)
         SDL_DestroyWindow(probe);
@@ -130,6 +137,21 @@ uint32_t DisplaySetUpMs()
 bool DisplayLost()
 {
     return gLost.load();
+}
+
+void WatchDisplayConnection(int fd)
+{
+    const std::lock_guard<std::mutex> lock(gConnectionLock);
+    gConnection = fd;
+}
+
+bool DisplayHungUp()
+{
+    const std::lock_guard<std::mutex> lock(gConnectionLock);
+    if (gConnection < 0)
+        return false;
+    pollfd watched = {gConnection, POLLRDHUP, 0};
+    return poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR));
 }
 
 bool DisplayAnswers(SDL_Window* window)

@@ -37,6 +37,11 @@ struct TDisplaySetUpTime
 uint32_t DisplaySetUpMs();
 // Whether a display went away.
 bool DisplayLost();
+// The display's connection, watched from any thread for its closing without a read that would
+// take its events (SDL's own); -1 stops the watching, as before the connection is closed.
+void WatchDisplayConnection(int fd);
+// Whether the display's side closed the watched connection: safe on any thread.
+bool DisplayHungUp();
 // Asks the window's display for an answer: false when it is gone (or went away before).
 bool DisplayAnswers(SDL_Window* window);
 // Why the player would see nothing of the game, for a start whose SDL video did or did not

@@ -3,6 +3,7 @@
 #include "core/debug/debug_log.h"
 #include "core/files/replace_file.h"
 #include "core/script/script_interrupt.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/quit_deadline.h"
 
 #include <atomic>
@@ -24,6 +25,10 @@ std::atomic<int64_t> gSavedAtFirst{0};
 // A second signal of a kind that came before, and when it came.
 std::atomic<int> gSecond{0};
 std::atomic<int64_t> gSecondAt{-1};
+// When the watch saw the display's connection closed (-1: not seen), and the time spent in
+// saves by then.
+std::atomic<int64_t> gDisplayGoneAt{-1};
+std::atomic<int64_t> gSavedAtDisplayGone{0};
 std::atomic<bool> gStopWatch{false};
 pid_t gMainThread = 0;
 
@@ -97,29 +102,13 @@ void OnQuitSignal(int sig)
     Take(sig);
 }
 
-const char* EndLine(EQuitEnd end)
-{
-    switch (end) {
-    case EQuitEnd::kNotTaken:
-        return "The game did not take the quit signal in time (held in one long call); it ends now.\n";
-    case EQuitEnd::kNotEnded: return "The game did not end within 10 seconds of the quit signal; it ends now.\n";
-    case EQuitEnd::kSaveCutShort:
-        return "The game ends with a save unfinished, as the quit signal's time ran out: the saved files are as "
-               "they were before that save.\n";
-    case EQuitEnd::kSaveCutBySecond:
-        return "The game ends with a save unfinished, as a second quit signal came: the saved files are as they "
-               "were before that save.\n";
-    default: return "";
-    }
-}
-
 // On the watch: the main thread may hold the standard error stream's lock, so the line is
 // written past it.
-[[noreturn]] void End(EQuitEnd end)
+[[noreturn]] void End(const TQuitTimes& times, EQuitEnd end)
 {
     if (end == EQuitEnd::kDefaultWay)
         EndTheDefaultWay(gSecond.load());
-    const char* line = EndLine(end);
+    const char* line = QuitEndLine(times, end);
     Say(line, strlen(line));
     _exit(end == EQuitEnd::kSaveCutShort || end == EQuitEnd::kSaveCutBySecond ? 1 : 0);
 }
@@ -131,7 +120,8 @@ TQuitTimes Times()
     times.secondAt = gSecond.load() ? gSecondAt.load() : -1;
     times.taken = gTaken.load();
     times.saving = SaveUnderWay();
-    times.savingMs = SaveTimeMs() - gSavedAtFirst.load();
+    times.displayGoneAt = gDisplayGoneAt.load();
+    times.savingMs = SaveTimeMs() - (DisplayFirst(times) ? gSavedAtDisplayGone : gSavedAtFirst).load();
     return times;
 }
 
@@ -150,9 +140,16 @@ void Watch()
             return;
         if (sig > 0 && Bit(sig))
             Take(sig);
-        const EQuitEnd end = JudgeQuit(Times(), QuitClockMs());
+        // A main thread stuck where no display call comes (a sync that never returns) would
+        // never meet the loss: it is bounded as a quit signal is.
+        if (gDisplayGoneAt.load() < 0 && DisplayHungUp()) {
+            gSavedAtDisplayGone.store(SaveTimeMs());
+            gDisplayGoneAt.store(QuitClockMs());
+        }
+        const TQuitTimes times = Times();
+        const EQuitEnd end = JudgeQuit(times, QuitClockMs());
         if (end != EQuitEnd::kNotYet)
-            End(end);
+            End(times, end);
     }
 }
 
@@ -196,6 +193,7 @@ TQuitSignals::~TQuitSignals()
     gFirstAt.store(-1);
     gSecond.store(0);
     gSecondAt.store(-1);
+    gDisplayGoneAt.store(-1);
 }
 
 bool TQuitSignals::Arrived()

@@ -11,7 +11,8 @@
 // A save under way is let finish within those bounds; one the bound cuts short leaves the
 // files as they were before it (replace_file.h), is told on standard error, and the process
 // ends with status 1. The watch also takes the signals that a main thread stuck in the kernel
-// (a disk that does not answer) cannot.
+// (a disk that does not answer) cannot, and sees the display's connection close
+// (WatchDisplayConnection), which it bounds as a first signal.
 
 #include <csignal>
 #include <thread>

@@ -161,6 +161,8 @@ TSdlHost::~TSdlHost()
         SDL_DestroyWindow(mWindow);
     if (mArrow)
         SDL_FreeCursor(mArrow);
+    // The connection closes here: its number may be another file's after.
+    WatchDisplayConnection(-1);
     if (mReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -473,8 +475,10 @@ void TSdlHost::CenterWindow()
     std::array<int, 4> frame = Frame();
     if (frame == std::array<int, 4>{})
         frame = mWindowFrame;
-    SDL_SetWindowPosition(mWindow, std::max(area.x + (area.w - w) / 2, area.x + frame[1]),
-                          std::max(area.y + (area.h - h) / 2, area.y + frame[0]));
+    const int x = std::max(area.x + (area.w - w) / 2, area.x + frame[1]);
+    const int y = std::max(area.y + (area.h - h) / 2, area.y + frame[0]);
+    SDL_SetWindowPosition(mWindow, x, y);
+    WriteDbg("The window is placed at %d, %d", x, y);
 }
 
 void TSdlHost::ShowWindow(bool show)

@@ -6,6 +6,7 @@
 #include "core/debug/debug_log.h"
 #include "render/gl/gl_scope.h"
 #include "render/gl/gl_texture_data.h"
+#include "render/renderer/render_platform.h"
 #include "render/texture/texture.h"
 
 #include <GL/gl.h>
@@ -58,16 +59,19 @@ bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> target, TRen
     EnsureTargetBuffer(tw, th);
 
     // The target area starts as the frame's top-left corner held it (rows bottom-up, as the
-    // texture receives them); what lies beyond the display starts transparent black.
+    // texture receives them); what lies beyond the display starts transparent black, and so
+    // does all of it once the display is gone. An alpha mask is cleared whole below: a hit test
+    // reads nothing of the window.
+    const bool fromFrame = mode != TRenderer::kRenderTargetAlphaMask && GetRenderPlatform().DisplayAnswering();
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, mTargetFbo);
-    if (tw > mDisplay.width || th > mDisplay.height) {
+    if (!fromFrame || tw > mDisplay.width || th > mDisplay.height) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     const int cw = std::min(tw, mDisplay.width);
     const int ch = std::min(th, mDisplay.height);
-    if (cw > 0 && ch > 0) {
+    if (fromFrame && cw > 0 && ch > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, mDisplay.height - ch, cw, mDisplay.height, 0, th - ch, cw, th, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);

@@ -32,6 +32,9 @@ public:
     virtual void EndDraw(bool swap);
     // Shows the finished frame.
     virtual void SwapBuffers() {}
+    // Whether the window's display still answers. Asked before the window's buffer is read
+    // outside a frame: the driver would ask a lost display for the window's size.
+    virtual bool DisplayAnswering() { return true; }
     // Milliseconds from an arbitrary start.
     virtual uint32_t Timer();
     virtual bool IsFullscreen() { return false; }

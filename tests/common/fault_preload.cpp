@@ -2,9 +2,9 @@
 // time them:
 // - TV_FAULT_SLOW_SYNC_MS: once the program has logged a line holding TV_FAULT_ARM_AT, the
 //   next sync of a save's temporary file takes that long (one sync only; below 0, for ever),
-//   and the program is sent the signal TV_FAULT_SIGNAL (when given) as it begins. With
-//   TV_FAULT_SYNC_DEAF=1 the syncing thread takes no signal meanwhile, as one stuck in the
-//   kernel on a disk that does not answer.
+//   and the program is sent the signal TV_FAULT_SIGNAL (when given) as it begins ("Fault: a
+//   save's sync is held" is logged either way). With TV_FAULT_SYNC_DEAF=1 the syncing thread
+//   takes no signal meanwhile, as one stuck in the kernel on a disk that does not answer.
 // - TV_FAULT_KILL_PID: the process of that id (an X server) is killed once the program has made
 //   its GL window, and is gone before the program goes on to the window's GL context; with
 //   TV_FAULT_KILL_IN=SDL_SetWindowFullscreen, as the window is first asked to leave full screen
@@ -111,6 +111,12 @@ extern "C" int rename(const char* from, const char* to)
     return real(from, to);
 }
 
+void TellSyncHeld()
+{
+    static const char kLine[] = "Fault: a save's sync is held\n";
+    RealWrite(STDERR_FILENO, kLine, sizeof kLine - 1);
+}
+
 extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
@@ -130,6 +136,7 @@ extern "C" int fsync(int fd)
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
         }
+        TellSyncHeld();
         SleepFully(ms);
     }
     return real(fd);

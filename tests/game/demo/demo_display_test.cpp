@@ -92,13 +92,15 @@ TEST_F(DemoManagedDisplay, AFullScreenMinimisedAndBroughtBackIsFullScreenAgain)
     ASSERT_TRUE(ClickUntil(*mRun, kOptionsX, kOptionsY, "Opening layouts/options.lua", 0)) << mRun->Log();
     // Twice: the second time the game knows the frame the manager gives the window back.
     for (int round = 1; round <= 2; ++round) {
-        ASSERT_TRUE(ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mRun->Log().size()))
+        const size_t mark = mRun->Log().size();
+        ASSERT_TRUE(ClickUntil(*mRun, kFullScreenBoxX, kFullScreenBoxY, "Full screen box clicked", mark))
             << mRun->Log();
         EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000))
             << round << ": client at " << desktop.Place(window).x << ", " << desktop.Place(window).y
             << " in a frame " << desktop.Frame(window).top << " high above it\n"
             << desktop.Describe(window) << mRun->Log();
-        const TWindowPlace settled = desktop.SettledPlace(window);
+        EXPECT_TRUE(desktop.WaitForPlaceTold(window, *mRun, mark, 20000)) << desktop.Describe(window) << mRun->Log();
+        const TWindowPlace settled = desktop.Place(window);
         EXPECT_GE(settled.y - desktop.Frame(window).top, 0) << round;
         EXPECT_GE(settled.x - desktop.Frame(window).left, 0) << round;
         if (round == 1) {
@@ -119,7 +121,8 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     TDemoRun& run = *mRun;
     const std::string& window = mWindow;
     ASSERT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
-    const TWindowPlace before = desktop.SettledPlace(window);
+    ASSERT_TRUE(desktop.WaitForPlaceTold(window, run, 0, 20000)) << desktop.Describe(window) << run.Log();
+    const TWindowPlace before = desktop.Place(window);
     int pointerX = 0, pointerY = 0;
     desktop.Pointer(&pointerX, &pointerY);
 
@@ -141,7 +144,9 @@ TEST_F(DemoManagedDisplay, ARefusedFullScreenLeavesTheWindowCentredUnderAWindowM
     ASSERT_TRUE(run.WaitFor("Error reported to the player: options_fullscreen_title", 20000, mark)) << run.Log();
 
     EXPECT_TRUE(desktop.WaitForFrameOnScreen(window, 20000)) << desktop.Describe(window);
-    const TWindowPlace after = desktop.SettledPlace(window);
+    // The manager puts the window back where it was: the game does not place it again.
+    EXPECT_TRUE(desktop.WaitForPlaceAt(window, before.x, before.y, 20000)) << desktop.Describe(window);
+    const TWindowPlace after = desktop.Place(window);
     EXPECT_EQ(after.width, 800);
     EXPECT_EQ(after.height, 600);
     EXPECT_NEAR(after.x + after.width / 2, TManagedDisplay::kWidth / 2, 3);

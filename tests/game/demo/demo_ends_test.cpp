@@ -32,6 +32,13 @@ std::unique_ptr<TDemoRun> RunOnDisplay(const std::string& resources, const std::
                                       std::string(), set);
 }
 
+// The test preload's faults, as the environment values `set`.
+std::vector<std::string> Faults(std::vector<std::string> set)
+{
+    set.insert(set.begin(), "LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so");
+    return set;
+}
+
 // With nothing to show the game on, SDL would draw it off screen: the program says so and ends
 // before anything of the game starts, so nothing runs unseen and the player's folder is free.
 TEST(DemoEnds, AStartWithNoDisplaySaysSoAndEnds)
@@ -65,8 +72,7 @@ TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath
         TDataCopy data;
         std::unique_ptr<TDemoRun> run = RunOnDisplay(
             data.Dir(), display.Name(),
-            {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
-             "TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), std::string("TV_FAULT_KILL_IN=") + in});
+            Faults({"TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), std::string("TV_FAULT_KILL_IN=") + in}));
         EXPECT_TRUE(run->WaitFor("The display went away: the game ends without it.")) << run->Log();
         EXPECT_TRUE(run->WaitFor("QUITTING THE APP!")) << run->Log();
         EXPECT_EQ(run->Finish(), 0) << run->Log();
@@ -107,9 +113,8 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
             data.Write("layouts/mainmenu.lua", "LOGIT('Looping for ever')\nwhile true do end\n");
         std::vector<std::string> faults;
         if (where == kSliding)
-            faults = {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
-                      "TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), "TV_FAULT_KILL_IN=SDL_GL_SwapWindow",
-                      "TV_FAULT_ARM_AT=PlaySFX(audio/sfx/window_in)"};
+            faults = Faults({"TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), "TV_FAULT_KILL_IN=SDL_GL_SwapWindow",
+                             "TV_FAULT_ARM_AT=PlaySFX(audio/sfx/window_in)"});
         std::unique_ptr<TDemoRun> run = RunOnDisplay(data.Dir(), display.Name(), faults);
         ASSERT_TRUE(run->WaitFor(where == kLooping ? "Looping for ever" : "Menu shown: layouts/mainmenu.lua"))
             << run->Log();
@@ -147,6 +152,30 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
             EXPECT_EQ(slot.values.count("name") ? slot.values.at("name") : "", "Ann") << DumpPrefs(*run);
         }
     }
+}
+
+// The X server killed while a new player's save is held for ever in its sync, where no call of
+// the main thread meets the loss: the game ends by itself within its bound of the loss, as of a
+// quit signal, with status 1, says so, and the saved files are as they were before that save.
+TEST(DemoEnds, TheDisplayGoingAwayDuringASyncThatNeverReturnsEndsTheGameWithinItsBound)
+{
+    TPrivateDisplay display;
+    if (display.Name().empty())
+        TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
+    TDataCopy data;
+    std::unique_ptr<TDemoRun> run = RunOnDisplay(
+        data.Dir(), display.Name(), Faults({"TV_FAULT_ARM_AT=Asking for a name", "TV_FAULT_SLOW_SYNC_MS=-1"}));
+    ASSERT_TRUE(run->WaitFor("Menu shown: layouts/mainmenu.lua")) << run->Log();
+    ASSERT_TRUE(ClickUntil(*run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run->Log();
+    run->Send(Click(kNewX, kPageButtonY));
+    EnterName(*run, "Ann");
+    ASSERT_TRUE(run->WaitFor("Fault: a save's sync is held")) << run->Log();
+    const std::string prefs = run->Home() + "/share/tessivander/prefs.dat";
+    const std::string before = ReadBytes(prefs);
+    display.Kill();
+    EXPECT_EQ(run->Finish(60000), 1) << run->Log();
+    EXPECT_NE(run->Log().find("save unfinished, as its display went away"), std::string::npos) << run->Log();
+    EXPECT_EQ(ReadBytes(prefs), before);
 }
 
 TEST(DemoEnds, AnExceptionFromTheMainLoopEndsTheGameWithoutAnAbort)

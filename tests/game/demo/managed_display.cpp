@@ -1,6 +1,7 @@
 #include "game/demo/managed_display.h"
 
 #include "common/command_output.h"
+#include "game/demo/demo_run.h"
 
 #include <chrono>
 #include <csignal>
@@ -114,20 +115,29 @@ TWindowPlace TManagedDisplay::Place(const std::string& window) const
     return PlaceIn(Run("xwininfo -id " + window));
 }
 
-TWindowPlace TManagedDisplay::SettledPlace(const std::string& window, int ms) const
+bool TManagedDisplay::WaitForPlaceAt(const std::string& window, int x, int y, int ms) const
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    TWindowPlace place = Place(window);
-    auto since = Clock::now();
-    while (Clock::now() < end && Clock::now() - since < std::chrono::milliseconds(250)) {
+    for (;;) {
+        const TWindowPlace place = Place(window);
+        if (place.x == x && place.y == y)
+            return true;
+        if (Clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const TWindowPlace now = Place(window);
-        if (!(now == place)) {
-            place = now;
-            since = Clock::now();
-        }
     }
-    return place;
+}
+
+bool TManagedDisplay::WaitForPlaceTold(const std::string& window, TDemoRun& run, size_t from, int ms) const
+{
+    static const std::string kTold = "The window is placed at ";
+    if (!run.WaitFor(kTold, ms, from))
+        return false;
+    const size_t at = run.Log().rfind(kTold);
+    int x = 0, y = 0;
+    if (std::sscanf(run.Log().c_str() + at + kTold.size(), "%d, %d", &x, &y) != 2)
+        return false;
+    return WaitForPlaceAt(window, x, y, ms);
 }
 
 bool TManagedDisplay::WaitForFullScreen(const std::string& window, int ms) const

@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/types.h>
 
+class TDemoRun;
+
 // Where a window's client area lies on the screen.
 struct TWindowPlace
 {
@@ -41,8 +43,11 @@ public:
     std::string FindWindow(const std::string& windowClass, int ms = 30000) const;
     // The client area of the window now; all 0 when it cannot be read.
     TWindowPlace Place(const std::string& window) const;
-    // The place once it has stayed the same for a quarter of a second (at most `ms`).
-    TWindowPlace SettledPlace(const std::string& window, int ms = 5000) const;
+    // Waits until the window's client area is at (x, y); false after `ms`.
+    bool WaitForPlaceAt(const std::string& window, int x, int y, int ms) const;
+    // Waits for the game's word, after `from` in its log, that it placed its window, and then
+    // for the window to be where the game's last such word put it; false after `ms`.
+    bool WaitForPlaceTold(const std::string& window, TDemoRun& run, size_t from, int ms) const;
     // Waits until the window covers the whole screen; false after `ms`.
     bool WaitForFullScreen(const std::string& window, int ms) const;
     // Waits until the manager shows the window in a frame (not full screen) whose top and left

@@ -1,6 +1,7 @@
 // The termination signals set the flag instead of ending the process, and the previous
 // handling comes back with the handlers' owner; the watch ends a process whose quit does not
-// come, whatever its main thread is doing.
+// come, whatever its main thread is doing, after a signal or the display's connection closing.
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/quit_deadline.h"
 #include "platform/sdl/quit_signals.h"
 
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -103,6 +106,15 @@ TEST(QuitSignals, ARequestNotTakenInTimeEndsTheProcess)
              raise(SIGTERM);
          },
          testing::ExitedWithCode(0), "did not end within 10 seconds of the quit signal"},
+        {"the display's connection closed, no signal",
+         [] {
+             int ends[2];
+             if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+                 std::exit(5);
+             WatchDisplayConnection(ends[0]);
+             close(ends[1]);
+         },
+         testing::ExitedWithCode(0), "did not take the loss of its display in time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,11 +161,26 @@ TEST(QuitSignals, TheBoundsOfAQuitWhateverTheMainThreadAndTheDiskDo)
          EQuitEnd::kSaveCutBySecond},
         {"a late second signal within the first's bound", {t0, t0 + 9000, true, true, 0}, t0 + kQuitEndLimitMs,
          EQuitEnd::kSaveCutShort},
+        {"the display gone, not taken", {-1, -1, false, false, 0, t0}, t0 + kQuitAnswerLimitMs,
+         EQuitEnd::kNotTaken},
+        {"the display gone in a save", {-1, -1, false, true, kQuitEndLimitMs - 1, t0}, t0 + kQuitEndLimitMs - 1,
+         EQuitEnd::kNotYet},
+        {"the display gone in a save that never ends", {-1, -1, false, true, kQuitEndLimitMs, t0},
+         t0 + kQuitEndLimitMs, EQuitEnd::kSaveCutShort},
+        {"a signal after the display: the bound counts from the display", {t0 + 5000, -1, true, true, 0, t0},
+         t0 + kQuitEndLimitMs, EQuitEnd::kSaveCutShort},
+        {"the display after a signal: the bound counts from the signal", {t0, -1, true, true, 0, t0 + 5000},
+         t0 + kQuitEndLimitMs, EQuitEnd::kSaveCutShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(JudgeQuit(c.times, c.now), c.end);
     }
+    // The line told names what came first.
+    EXPECT_NE(std::string(QuitEndLine({-1, -1, false, true, 0, t0}, EQuitEnd::kSaveCutShort)).find("display"),
+              std::string::npos);
+    EXPECT_NE(std::string(QuitEndLine({t0, -1, false, true, 0, t0 + 1}, EQuitEnd::kSaveCutShort)).find("signal"),
+              std::string::npos);
 }
 
 }  // namespace

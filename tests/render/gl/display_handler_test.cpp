@@ -321,9 +321,33 @@ public:
     bool IsMouseInContent() override { return true; }
     TPoint GetMouse() override { return TPoint(20, 30); }
     void SwapBuffers() override { ++swaps; }
+    bool DisplayAnswering() override { return answering; }
     bool cursor = false;
+    bool answering = true;
     int swaps = 0;
 };
+
+// A pass starts from the frame's top-left corner while the display answers; once it is gone
+// the window is not read, as the driver would ask the lost display for its size, and the pass
+// starts clear.
+TEST_F(RenderTargetModes, APassStartsFromTheFrameOnlyWhileTheDisplayAnswers)
+{
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "answering" : "gone");
+        ScreenPlatform platform;
+        platform.answering = answering;
+        SetRenderPlatform(&platform);
+        ASSERT_TRUE(R()->BeginDraw(false));
+        R()->FillRect(TURect(0, 0, kTestDisplayWidth, kTestDisplayHeight), TColor(1, 0, 0, 1));
+        R()->EndDraw(false);
+        auto t = TTexture::Create(32, 16, true);
+        ASSERT_TRUE(t);
+        Pass(t, TRenderer::kRenderTargetKeepAlpha, nullptr, TColor(0, 1, 0, 1));
+        EXPECT_EQ(TexturePixel(t, 2, 2), 0xFF00FF00u);
+        EXPECT_EQ(TexturePixel(t, 20, 10), answering ? 0xFFFF0000u : 0u);
+        SetRenderPlatform(nullptr);
+    }
+}
 
 TEST_F(RenderTargetModes, CaptureTakesTheFinishedFrameUpright)
 {
