@@ -345,6 +345,7 @@ end
 -- wait may be the last moment kept: play left, a walk coming to rest, the program killed.
 -- Where the heroine stands is kept with it (she comes to rest and a step starts in one frame).
 function KeepProgress()
+    KeepAwards()
     NoteWhereTheHeroineIs()
     game:SaveGame()
 end
@@ -373,13 +374,31 @@ function AwardsHeld(names, held)
     return found
 end
 
+-- The awards a step has earned so far: the step keeps them all with its progress, one save.
+local stepAwards = {}
+
 -- Earns the award named (or each of a list of names) that the player does not hold yet, and
--- hands back those: an award is never earned twice. Nothing is kept or told here.
+-- hands back those: an award is never earned twice. They are kept with the step's progress
+-- (KeepProgress), and told of later.
 function EarnAwards(names)
     if type(names) ~= "table" then names = { names } end
-    local earned = AwardsHeld(names, false)
-    for _, name in ipairs(earned) do game:EarnAward(name) end
+    local earned = {}
+    for _, name in ipairs(AwardsHeld(names, false)) do
+        if not stepAwards[name] then
+            stepAwards[name] = true
+            table.insert(stepAwards, name)
+            table.insert(earned, name)
+        end
+    end
     return earned
+end
+
+-- The awards the step has earned, kept in the scores at once, all in one save.
+function KeepAwards()
+    local names = {}
+    for _, name in ipairs(stepAwards) do table.insert(names, name) end
+    stepAwards = {}
+    if table.getn(names) > 0 then game:EarnAward(names) end
 end
 
 -- Inside an actor's script: tells the player of each award earned, the fanfare, then a popup

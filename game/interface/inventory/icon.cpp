@@ -11,6 +11,15 @@
 #include "ui/style/window_style.h"
 #include "ui/window/window_manager.h"
 
+namespace {
+
+bool Inside(const TWindow& window, const TPoint& point)
+{
+    return point.x >= 0 && point.y >= 0 && point.x < window.GetWindowWidth() && point.y < window.GetWindowHeight();
+}
+
+}  // namespace
+
 tIcon::tIcon() : TImage(false) {}
 
 tIcon::~tIcon()
@@ -44,8 +53,11 @@ bool tIcon::OnTaskAnimate()
     return true;
 }
 
-bool tIcon::OnMouseMove(const TPoint&)
+bool tIcon::OnMouseMove(const TPoint& point)
 {
+    // Reached off the icon only while it keeps the mouse for a press held.
+    if (!Inside(*this, point))
+        return true;
     SetMouseWindow(this);
     if (TWindowManager* wm = TWindowManager::GetInstance(); wm && !wm->IsMouseListener(this))
         wm->AddMouseListener(this);
@@ -56,15 +68,23 @@ bool tIcon::OnMouseMove(const TPoint&)
 bool tIcon::OnMouseLeave()
 {
     DropMouseWindowClaim(this);
-    if (TWindowManager* wm = TWindowManager::GetInstance())
+    mIconFlags &= ~kMouseOver;
+    // A press held keeps the mouse as the pointer strays off, so that its release is heard
+    // wherever it is made; the mouse taken from every window (one opening over the game) ends it.
+    TWindowManager* wm = TWindowManager::GetInstance();
+    if ((mIconFlags & kPressed) && wm && wm->IsMouseListener(this))
+        return false;
+    mIconFlags &= ~kPressed;
+    if (wm)
         wm->RemoveMouseListener(this);
-    mIconFlags &= ~(kMouseOver | kPressed);
     return false;
 }
 
-bool tIcon::OnMouseDown(const TPoint&)
+bool tIcon::OnMouseDown(const TPoint& point)
 {
     mIconFlags &= ~kPressed;
+    if (!Inside(*this, point))
+        return OnMouseLeave();
     if (GameGrabsClicks()) {
         LOGIT("Game grabs clicks from icon\n");
         return false;
@@ -73,12 +93,14 @@ bool tIcon::OnMouseDown(const TPoint&)
     return true;
 }
 
-bool tIcon::OnMouseUp(const TPoint&)
+bool tIcon::OnMouseUp(const TPoint& point)
 {
     // A press that acted elsewhere (the scene's, or one brought here from the ground) has acted.
     const bool pressed = (mIconFlags & kPressed) != 0;
     mIconFlags &= ~kPressed;
-    if (!IsMouseOver() || !pressed)
+    if (!Inside(*this, point) || !IsMouseOver())
+        return OnMouseLeave();
+    if (!pressed)
         return false;
     if (!mFunction) {
         LOGIT("tIcon with NO FUNCTION!\n");

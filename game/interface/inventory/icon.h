@@ -1,8 +1,9 @@
 #pragma once
-// One clickable picture of an inventory strip: while the pointer is over it the icon holds the
-// mouse (every move reaches it until the pointer leaves), and a release over it of a press it
-// took runs its click function. While an actor of the scene waits for a click, a press goes
-// past the icon to the game, and its release does nothing here.
+// One clickable picture of an inventory strip: while the pointer is over it, or a press it took
+// is held, the icon holds the mouse (every move reaches it), and a release over it of a press it
+// took runs its click function, though the pointer strayed off meanwhile. While an actor of the
+// scene waits for a click, a press goes past the icon to the game, and its release does nothing
+// here.
 //   tIcon{ name = "BAG_INV_obj_0", image = "items/key", command = function() ... end }
 
 #include <cstdint>

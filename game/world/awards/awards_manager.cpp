@@ -71,16 +71,19 @@ int tAwardsManager::GetScore() const
     return int(std::clamp<long long>(score, INT_MIN, INT_MAX));
 }
 
-void tAwardsManager::EarnAward(const str& name)
+void tAwardsManager::EarnAwards(const std::vector<str>& names)
 {
-    WriteDbg("tAwardsManager::EarnAward(%s)", name.c_str());
+    for (const str& name : names)
+        WriteDbg("tAwardsManager::EarnAward(%s)", name.c_str());
+    if (names.empty())
+        return;
     if (!mTables) {
-        WriteDbg("tAwardsManager::EarnAward: no score tables; %s is not kept", name.c_str());
+        WriteDbg("tAwardsManager::EarnAward: no score tables; the awards are not kept");
         return;
     }
-    // The award and the score it brings, in one save.
     const TOneSave one(mTables->Batch());
-    mTables->KeepMedal(name.c_str(), TZvHiscores::kMedalGame, "unused_soec_storage");
+    for (const str& name : names)
+        mTables->KeepMedal(name.c_str(), TZvHiscores::kMedalGame, "unused_soec_storage");
     mTables->KeepScore(GetScore(), true, nullptr);
     WriteDbg("TSettings::LogHighScore()");
 }

@@ -30,7 +30,9 @@ public:
     bool HasAward(const str& name) const;
     // The player's score: the points of every listed award earned, each counted once.
     int GetScore() const;
-    void EarnAward(const str& name);
+    // The awards named and the score they bring, in one save of the score tables.
+    void EarnAwards(const std::vector<str>& names);
+    void EarnAward(const str& name) { EarnAwards({name}); }
 
 private:
     std::vector<tAwardDef> mDefs;

@@ -55,6 +55,7 @@ void tChoiceHandler::DumpChoiceText()
     LOGIT("tChoiceHandler::DumpChoiceText()\n");
     mChoices.clear();
     mShownAt.reset();
+    mRefusedAt.reset();
     mSaidTakesClicks = false;
     DisableWindow(FindIn(GetGameWindow(), kChoiceBox));
 }
@@ -73,7 +74,8 @@ void tChoiceHandler::Draw()
 
 bool tChoiceHandler::TakesClicks() const
 {
-    return mShownAt && GameClockTime() - *mShownAt >= kReadingMs;
+    const uint32_t now = GameClockTime();
+    return mShownAt && now - *mShownAt >= kReadingMs && (!mRefusedAt || now - *mRefusedAt >= kReadingMs);
 }
 
 void tChoiceHandler::CreateChoiceText(const std::vector<str>& choices)
@@ -135,6 +137,7 @@ void tChoiceHandler::ChoiceClicked(int index)
     if (IsChoiceOpen() && !TakesClicks()) {
         LOGIT("tChoiceHandler: row %d was clicked before the choices could be read: nothing chosen\n", index);
         MET_Count("inactiveclick");
+        mRefusedAt = GameClockTime();
         return;
     }
     LOGIT("tChoiceHandler::ChoiceClicked(%d)\n", index);

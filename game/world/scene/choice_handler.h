@@ -2,8 +2,9 @@
 // The answers a conversation offers the player, shown in the buttons of the game window's
 // choice box ("CHOICEBOX", rows in "SCROLLINNER", a slider in "SCROLLOUTER"). A choice string
 // is "key|text"; the clicked key goes to the game state's text variable "conv". A list takes
-// no click until it has been on the screen long enough to be read: a player clicking through a
-// spoken line would otherwise choose a row nobody saw.
+// no click until it has been on the screen long enough to be read, and a click it refuses
+// starts that time again: a player clicking through a spoken line would otherwise choose a row
+// nobody saw, however long the clicking goes on.
 
 #include "core/math/rect.h"
 #include "core/text/str.h"
@@ -26,7 +27,8 @@ public:
 
     // How long a list is on the screen, in play (the game's clock: a dialog over play stops
     // it), before it takes a click. A person sees a new list after about a quarter of a second
-    // and reads a row in as much again; a click sooner was made before the list appeared.
+    // and reads a row in as much again; a click sooner was made before the list appeared, and
+    // so is one that follows a refused click as soon.
     static constexpr uint32_t kReadingMs = 500;
 
     tChoiceHandler();
@@ -42,7 +44,7 @@ public:
     // Called as each frame draws the scene: the list's first frame starts its reading time, and
     // the first frame after it says "tChoiceHandler: the choices take clicks".
     void Draw();
-    // Drawn, and on the screen for the reading time.
+    // Drawn, and on the screen for the reading time, with no click refused within it.
     bool TakesClicks() const;
     void SetVisible(bool) {}
     bool OnMouseMove(const TPoint&) { return false; }
@@ -54,6 +56,8 @@ private:
     tTextSpec mSaySpec;
     // The game's time at the first frame that showed the list.
     std::optional<uint32_t> mShownAt;
+    // The game's time of the last click refused while the list was open.
+    std::optional<uint32_t> mRefusedAt;
     bool mSaidTakesClicks = false;
 };
 

@@ -56,7 +56,6 @@ public:
     str GetInvUsage_CantUse();
     void ClearInvUsage() override;
 
-    void EarnAward(const str& name);
     bool HasAward(const str& name) const;
     void TaskComplete(const str& name);
 
@@ -76,6 +75,8 @@ public:
     void AddInstanceToLua(dfLua& lua);
     // Lua "SetString" (name, value): a nil value removes the text variable.
     int lf_SetString(dfLua& lua);
+    // Lua "EarnAward" (name, or a list of names): the awards, all kept in one save.
+    int lf_EarnAward(dfLua& lua);
 
     // Null for a number that names no bag or book.
     tInventory* GetBag(int bag);

@@ -264,14 +264,21 @@ TEST(DemoFourthPlay, EscapeLeavesTheLanternPuzzleAndThenPauses)
 }
 
 // Two Escapes 20 ms apart leave the puzzle, unsolved or solved, and never reload the forest.
+// Solved at the first try, it earns two awards, kept in one write of the scores.
 TEST(DemoFourthPlay, TwoEscapesInARowLeaveThePuzzleOnceSolvedOrNot)
 {
     TDataCopy data;
     ForestWithTheLantern(data);
-    TDemoRun run(data.Dir());
+    TDemoRun run(data.Dir(), std::string(), {}, std::string(), RenamesLogged());
     ASSERT_NO_FATAL_FAILURE(NewGameAtThePuzzle(run));
     ASSERT_NO_FATAL_FAILURE(EscapeTwice(run, 500, "PlayVox(audio/vox/forest_lantern_later"));
+    const size_t mark = run.Log().size();
     LightTheLanternAndQuit(run, true);
+    const size_t opened = run.Log().find("MET_BeginScene(quest/forest/lantern.lua)", mark);
+    const size_t solved = run.Log().find("PlaySFX(audio/sfx/lantern_lit", opened);
+    ASSERT_NE(solved, std::string::npos);
+    EXPECT_EQ(WritesOf(run, "hiscore.dat", opened, solved), 1u) << run.Log().substr(opened, solved - opened);
+    EXPECT_EQ(WritesOf(run, "prefs.dat", opened, solved), 1u) << run.Log().substr(opened, solved - opened);
 }
 
 // Where Mira stands as the forest is taken up ("stands at x,y"), and as a puzzle opens over it

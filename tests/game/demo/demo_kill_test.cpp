@@ -153,9 +153,9 @@ TEST(DemoKill, AKillAtAnyRenameOfMakingAPlayerLeavesNoneOrTheWholeOne)
     for (int n = 1;; ++n) {
         SCOPED_TRACE("killed before rename " + std::to_string(n));
         ASSERT_LE(n, 20) << "making a player renamed files without end";
-        TDemoRun run(BuildRoot(), std::string(), {}, std::string(),
-                     {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so", "TV_FAULT_ARM_AT=" + armedAt,
-                      "TV_FAULT_RENAMES=1", "TV_FAULT_KILL_AT_RENAME=" + std::to_string(n)});
+        std::vector<std::string> faults = RenamesLogged(armedAt);
+        faults.push_back("TV_FAULT_KILL_AT_RENAME=" + std::to_string(n));
+        TDemoRun run(BuildRoot(), std::string(), {}, std::string(), faults);
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run.Log();
         FrameShown(run);
@@ -166,12 +166,7 @@ TEST(DemoKill, AKillAtAnyRenameOfMakingAPlayerLeavesNoneOrTheWholeOne)
         const bool wasKilled = run.Log().find(killed) != std::string::npos;
         ASSERT_TRUE(wasKilled || run.Log().find(created) != std::string::npos) << run.Log();
         if (!wasKilled) {
-            const std::string prefs = run.Home() + "/share/tessivander/prefs.dat\n";
-            size_t writes = 0;
-            for (size_t at = run.Log().find(armedAt); (at = run.Log().find("Fault: rename ", at)) != std::string::npos;
-                 ++at)
-                writes += run.Log().compare(run.Log().find(" to ", at) + 4, prefs.size(), prefs) == 0;
-            EXPECT_EQ(writes, 1u) << run.Log();
+            EXPECT_EQ(WritesOf(run, "prefs.dat", run.Log().find(armedAt)), 1u) << run.Log();
             run.Signal(SIGTERM);
         }
         run.Finish();

@@ -183,6 +183,25 @@ void QuitThroughTheDialog(TDemoRun& run)
     EXPECT_GT(ended, begun) << run.Log();
 }
 
+std::vector<std::string> RenamesLogged(const std::string& armedAt)
+{
+    std::vector<std::string> set = {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so", "TV_FAULT_RENAMES=1"};
+    if (!armedAt.empty())
+        set.push_back("TV_FAULT_ARM_AT=" + armedAt);
+    return set;
+}
+
+size_t WritesOf(const TDemoRun& run, const std::string& name, size_t from, size_t to)
+{
+    const std::string& log = run.Log();
+    const std::string path = " to " + run.Home() + "/share/tessivander/" + name + "\n";
+    size_t writes = 0;
+    for (size_t at = log.find("Fault: rename ", from); at < to && at != std::string::npos;
+         at = log.find("Fault: rename ", at + 1))
+        writes += log.compare(log.find(" to ", at), path.size(), path) == 0;
+    return writes;
+}
+
 std::string DumpPrefs(const TDemoRun& run)
 {
     return CommandOutput(BuildRoot() + "/tools/prefsdump/prefsdump " + run.Home() +

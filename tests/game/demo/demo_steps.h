@@ -80,3 +80,9 @@ void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath);
 void QuitThroughTheDialog(TDemoRun& run);
 // The saved preferences of a run, as the dump tool shows them.
 std::string DumpPrefs(const TDemoRun& run);
+// The program run with the test preload logging each rename of a save over its file, counted
+// from the first log line holding `armedAt` (from the start when empty).
+std::vector<std::string> RenamesLogged(const std::string& armedAt = std::string());
+// How often the player's file `name` (prefs.dat, hiscore.dat) was written between `from` and
+// `to` in the log of a run with RenamesLogged.
+size_t WritesOf(const TDemoRun& run, const std::string& name, size_t from, size_t to = std::string::npos);

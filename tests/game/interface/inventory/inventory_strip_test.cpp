@@ -252,18 +252,41 @@ TEST_F(InventoryStripTest, ReleaseOverAnIconRunsItsClickFunction)
     bag().AddInventory("a", Item("items/key"), false);
     bag().AddInventory("b", Item("items/key"), false);
     Refresh();
-    const TPoint second = IconCentre(1);
-    Send(TEvent::kMouseMove, second.x, second.y);
-    Send(TEvent::kMouseDown, second.x, second.y);
-    Send(TEvent::kMouseUp, second.x, second.y);
-    EXPECT_TRUE(LuaTrue("gClicked == '0:1'"));
-
-    Lua("gClicked = nil");
-    Send(TEvent::kMouseMove, second.x, second.y);
-    Send(TEvent::kMouseDown, second.x, second.y);
-    Send(TEvent::kMouseMove, 5, 5);
-    Send(TEvent::kMouseUp, 5, 5);
-    EXPECT_TRUE(LuaTrue("gClicked == nil")) << "released away from the icon";
+    const TPoint first = IconCentre(0), second = IconCentre(1), away(5, 5);
+    // A press on the second icon, the pointer's way until its release, and whether it acts: a
+    // press keeps to its icon though the pointer strays off, and let go elsewhere it leaves
+    // nothing held for a later release over the icon.
+    const struct
+    {
+        const char* what;
+        std::vector<TPoint> way;
+        bool clicked;
+    } presses[] = {
+        {"released over it", {}, true},
+        {"released away from the icon", {away}, false},
+        {"strayed off and back", {away, second}, true},
+        {"strayed over the other icon and back", {first, away, second}, true},
+        {"released over the other icon", {first}, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        Lua("gClicked = nil");
+        Send(TEvent::kMouseMove, second.x, second.y);
+        Send(TEvent::kMouseDown, second.x, second.y);
+        TPoint at = second;
+        for (const TPoint& step : p.way) {
+            at = step;
+            Send(TEvent::kMouseMove, at.x, at.y);
+        }
+        Send(TEvent::kMouseUp, at.x, at.y);
+        EXPECT_EQ(LuaTrue("gClicked == '0:1'"), p.clicked);
+        EXPECT_TRUE(LuaTrue("gClicked == '0:1' or gClicked == nil"));
+        Lua("gClicked = nil");
+        Send(TEvent::kMouseMove, second.x, second.y);
+        Send(TEvent::kMouseUp, second.x, second.y);
+        EXPECT_TRUE(LuaTrue("gClicked == nil")) << "a release with no press";
+        Send(TEvent::kMouseMove, away.x, away.y);
+    }
 
     // One press acts once: a press the icon let go past to a scene waiting for a click (whose
     // script hands control back before the release), or one made elsewhere and brought over

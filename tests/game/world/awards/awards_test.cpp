@@ -14,6 +14,7 @@
 #include <lualib.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(Awards, ListFromScriptPublishesMedalNames)
 
 TEST_F(Awards, EarnedOnceScoresSummedAndKeptAcrossARestart)
 {
-    Run("awardlist = { {'A', 10}, {'B', 5}, {'C', 100} }");
+    Run("awardlist = { {'A', 10}, {'B', 5}, {'C', 100}, {'D', 1000}, {'E', 10000} }");
     gAwardsManager.InitializeAwardInfo(L);
     {
         auto tables = Tables();
@@ -83,22 +84,23 @@ TEST_F(Awards, EarnedOnceScoresSummedAndKeptAcrossARestart)
         EXPECT_FALSE(gAwardsManager.HasAward("A"));
         const struct
         {
-            const char* earn;
+            std::vector<str> earn;
             int score;
-        } steps[] = {{"A", 10}, {"B", 15}, {"A", 15}, {"notlisted", 15}};
-        // The award and its score are kept in one save.
+        } steps[] = {{{"A"}, 10}, {{"B"}, 15}, {{"A"}, 15}, {{"notlisted"}, 15}, {{"D", "E"}, 11015}};
+        // The awards earned together and their score are kept in one save.
         int saves = 0;
         SetSaveReport([&](const TSaveOutcome& outcome) { saves += outcome.saved; });
         for (const auto& s : steps) {
+            SCOPED_TRACE(S(s.earn.front()));
             TLogCapture log;
             saves = 0;
-            gAwardsManager.EarnAward(s.earn);
+            gAwardsManager.EarnAwards(s.earn);
             EXPECT_NE(log.Text().find("TSettings::LogHighScore()"), std::string::npos);
-            EXPECT_EQ(BestScore(*tables), s.score) << s.earn;
-            EXPECT_EQ(saves, 1) << s.earn;
+            EXPECT_EQ(BestScore(*tables), s.score);
+            EXPECT_EQ(saves, 1);
         }
         SetSaveReport(nullptr);
-        EXPECT_EQ(tables->GetNumMedalsEarned(), 3);
+        EXPECT_EQ(tables->GetNumMedalsEarned(), 5);
         gAwardsManager.SetScoreTables(nullptr);
     }
     auto again = Tables();

@@ -156,4 +156,35 @@ TEST_F(Choices, AClickRecordsTheKeyAndClosesTheBox)
     }
 }
 
+// A stream of clicks that runs on across a reply's end into the list it opens chooses nothing
+// while it goes on, however slow; once it stops, a click after the reading time chooses at once.
+TEST_F(Choices, AStreamOfClicksChoosesNothingUntilItStops)
+{
+    for (const uint32_t everyMs : {30u, 200u, 350u}) {
+        SCOPED_TRACE(testing::Message() << "a click every " << everyMs << " ms");
+        SetProgressText("conv", "before");
+        const uint32_t listAt = now + 1000;
+        bool shown = false;
+        TLogCapture log;
+        for (const uint32_t end = now + 4000; now < end; now += everyMs) {
+            if (!shown && now >= listAt) {
+                Show({"hello|Hello there", "bye|Goodbye"});
+                shown = true;
+            }
+            if (shown) {
+                Handler().Draw();
+                ChoiceClicked(1);
+            }
+        }
+        EXPECT_EQ(ProgressText("conv"), "before");
+        EXPECT_TRUE(Handler().IsChoiceOpen());
+        EXPECT_EQ(log.Text().find("the choices take clicks"), std::string::npos) << log.Text();
+        now += tChoiceHandler::kReadingMs - everyMs;
+        Handler().Draw();
+        ChoiceClicked(1);
+        EXPECT_EQ(ProgressText("conv"), "bye") << log.Text();
+        EXPECT_TRUE(Handler().IsChoiceDone());
+    }
+}
+
 }  // namespace
