@@ -18,10 +18,6 @@ std::atomic<bool> gLost{false};
 std::atomic<Display*> gWatched{nullptr};
 pid_t gMainThread = 0;
 std::atomic<bool> gInDriverSetUp{false};
-// On the main thread only.
-int gSetUpDepth = 0;
-uint64_t gSetUpBegan = 0;
-uint64_t gSetUpMs = 0;
 
 // Returning lets the X library fail the call that met the loss and every later one.
 void OnLossWatched(Display*, void*) {}
@@ -108,23 +104,6 @@ TDriverSetUp::TDriverSetUp()
 TDriverSetUp::~TDriverSetUp()
 {
     gInDriverSetUp.store(false);
-}
-
-TDisplaySetUpTime::TDisplaySetUpTime()
-{
-    if (gSetUpDepth++ == 0)
-        gSetUpBegan = SDL_GetTicks64();
-}
-
-TDisplaySetUpTime::~TDisplaySetUpTime()
-{
-    if (--gSetUpDepth == 0)
-        gSetUpMs += SDL_GetTicks64() - gSetUpBegan;
-}
-
-uint32_t DisplaySetUpMs()
-{
-    return uint32_t(gSetUpMs);
 }
 
 bool DisplayLost()
