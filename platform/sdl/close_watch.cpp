@@ -2,16 +2,16 @@
 
 #include <utility>
 
-TCloseWatch::TCloseWatch(std::function<uint32_t()> cpu, std::function<uint32_t()> wall,
+TCloseWatch::TCloseWatch(std::function<uint32_t()> held, std::function<uint32_t()> wall,
                          std::function<bool()> closePending, std::function<uint32_t()> notHeld)
-    : mCpu(std::move(cpu)), mWall(std::move(wall)), mClosePending(std::move(closePending)), mNotHeld(std::move(notHeld))
+    : mHeld(std::move(held)), mWall(std::move(wall)), mClosePending(std::move(closePending)), mNotHeld(std::move(notHeld))
 {
     MainLoopTurned();
 }
 
 void TCloseWatch::MainLoopTurned()
 {
-    mLastTurn = mCpu();
+    mLastTurn = mHeld();
     mNotHeldAtTurn = mNotHeld();
     mLooked = false;
     mAnswer = false;
@@ -19,7 +19,7 @@ void TCloseWatch::MainLoopTurned()
 
 bool TCloseWatch::ShouldStopScript()
 {
-    const uint32_t since = mCpu() - mLastTurn, notHeld = mNotHeld() - mNotHeldAtTurn;
+    const uint32_t since = mHeld() - mLastTurn, notHeld = mNotHeld() - mNotHeldAtTurn;
     if (since < notHeld || since - notHeld < kHoldLimitMs)
         return false;
     const uint32_t now = mWall();

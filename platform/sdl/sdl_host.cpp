@@ -5,7 +5,7 @@
 #include "core/debug/debug_log.h"
 #include "core/script/script_exit.h"
 #include "core/script/script_interrupt.h"
-#include "core/time/cpu_time.h"
+#include "core/time/run_time.h"
 #include "platform/sdl/account_home.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/folder_lock.h"
@@ -103,8 +103,8 @@ str TitleAsUtf8(const str& title)
 }
 
 TSdlHost::TSdlHost()
-    : mCloseWatch([] { return uint32_t(ThreadCpuMs()); }, [] { return uint32_t(SDL_GetTicks()); },
-                  [this] { return CloseRequestPending(); }, [] { return uint32_t(OwnCpuMs()); })
+    : mCloseWatch([] { return uint32_t(ThreadRunMs()); }, [] { return uint32_t(SDL_GetTicks()); },
+                  [this] { return CloseRequestPending(); }, [] { return uint32_t(OwnRunMs()); })
 {
     // Closing the one window is the game's close request, not a quit behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -322,7 +322,7 @@ TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned
         return EGraphicsStep::kPixelFormat;
     }
     // The driver's set-up is no script's hold, whatever script asked for the window.
-    const TOwnCpuSpan settingUp;
+    const TOwnRunSpan settingUp;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // A 32-bit depth buffer first; most drivers offer 24.
     for (int depth : {32, 24}) {
@@ -365,7 +365,7 @@ void TSdlHost::SetWindowMode(unsigned width, unsigned height, bool fullscreen)
 {
     if (!mWindow)
         return;
-    const TOwnCpuSpan settingUp;
+    const TOwnRunSpan settingUp;
     mCaptured = false;
     if (!fullscreen)
         LeaveFullScreen(width, height);

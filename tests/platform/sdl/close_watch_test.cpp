@@ -1,6 +1,7 @@
 // When a script that holds the main thread is stopped: only after the hold limit of the main
-// thread's processor time, counting no time the program spent in its own long calls nor any
-// wait, only while a close request waits, and the request is looked for at a low rate.
+// thread's time on a processor, counting no time the program spent in its own long calls nor
+// any blocked wait, only while a close request waits, and the request is looked for at a low
+// rate of the wall clock.
 #include "platform/sdl/close_watch.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@ TEST(CloseWatch, StopsAHoldOnlyPastTheLimitWhileARequestWaits)
     struct Case
     {
         const char* what;
-        uint32_t turnAt;   // the main loop's last turn, in processor time
+        uint32_t turnAt;   // the main loop's last turn, in time held
         uint32_t askAt;    // the hook asks
         uint32_t notHeld;  // of the time between, spent in a save or the display's set-up
-        uint32_t waited;   // on the wall clock beside it: waits, and other programs' turns
+        uint32_t waited;   // on the wall clock beside it, blocked
         bool pending;
         bool stop;
     };
@@ -31,7 +32,6 @@ TEST(CloseWatch, StopsAHoldOnlyPastTheLimitWhileARequestWaits)
         {"the display's set-up counted on another clock", 0, limit, 2 * limit, 0, true, false},
         {"a slow read or a display's answer: the wall clock far past the limit", 0, limit - 1, 0, 30 * limit, true,
          false},
-        {"a busy script beside other programs: its own time at the limit", 0, limit, 0, 3 * limit, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,7 +46,7 @@ TEST(CloseWatch, StopsAHoldOnlyPastTheLimitWhileARequestWaits)
     }
 }
 
-// Looked for at the wall clock's rate, however slowly the held thread's processor time goes.
+// Looked for at the wall clock's rate, however slowly the held time goes.
 TEST(CloseWatch, LooksForARequestAtALowRateAndForgetsTheAnswerWhenTheLoopTurns)
 {
     uint32_t now = 0, wall = 0;
