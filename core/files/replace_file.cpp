@@ -4,6 +4,7 @@
 #include "core/files/file.h"
 #include "core/files/file_bytes.h"
 #include "core/files/make_folders.h"
+#include "core/time/run_time.h"
 
 #include <atomic>
 #include <cerrno>
@@ -52,6 +53,8 @@ struct TSaveTime
     }
     TSaveTime(const TSaveTime&) = delete;
     TSaveTime& operator=(const TSaveTime&) = delete;
+    // Writing is the program's own work, not the script's that asked for the save.
+    const TOwnRunSpan run;
 };
 
 // Marks the save under way until its last rename, or until it gives up.

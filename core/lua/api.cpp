@@ -469,7 +469,15 @@ LUA_API int lua_setfenv(lua_State* L, int idx) {
   return res;
 }
 
+namespace {
+// A call made with nothing running on the thread starts a run of the host's.
+inline void countRun(lua_State* L) {
+  if (L->ci == L->base_ci) L->run = ++L->g->runs;
+}
+}  // namespace
+
 LUA_API void lua_call(lua_State* L, int nargs, int nresults) {
+  countRun(L);
   TValue* func = L->top - (nargs + 1);
   callFunc(L, func, nresults);
   adjustResults(L, nresults);
@@ -492,6 +500,7 @@ LUA_API int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc) {
     TValue* o = index2adr(L, errfunc);
     func = savestack(L, o);
   }
+  countRun(L);
   CallS c;
   c.func = L->top - (nargs + 1);
   c.nresults = nresults;
@@ -516,6 +525,7 @@ void fCCall(lua_State* L, void* ud) {
 }  // namespace
 
 LUA_API int lua_cpcall(lua_State* L, lua_CFunction func, void* ud) {
+  countRun(L);
   CCallS c{func, ud};
   return pcallRaw(L, fCCall, &c, savestack(L, L->top), 0);
 }
@@ -683,6 +693,8 @@ LUA_API int lua_pushupvalues(lua_State* L) {
 LUA_API int lua_isyielded(lua_State* L) { return L->suspended != 0 && L->ci != L->base_ci; }
 
 LUA_API int lua_diedinerror(lua_State* L) { return L->errored != 0; }
+
+LUA_API unsigned lua_runcount(lua_State* L) { return L->run; }
 
 LUA_API lua_State* lua_runningthread(lua_State* L) {
   return L->g->running.load(std::memory_order_relaxed);

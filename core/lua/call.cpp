@@ -265,6 +265,7 @@ int resumeThread(lua_State* L, int nargs) {
     return LUA_ERRRUN;
   }
   ++g->cdepth;
+  L->run = ++g->runs;
   L->baseCcalls = ++L->nCcalls;
   L->errfunc = 0;
   struct Running {

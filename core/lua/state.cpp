@@ -51,6 +51,7 @@ static void presetThread(lua_State* L, GlobalState* g) {
   L->allowhook = 1;
   L->suspended = 0;
   L->errored = 0;
+  L->run = 0;
   L->basehookcount = 0;
   L->hookcount = 0;
   L->hook = nullptr;

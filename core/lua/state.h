@@ -55,6 +55,7 @@ struct GlobalState {
   int gcblock = 0;  // collection is postponed while non-zero
   int cdepth = 0;   // nested C-level calls over all threads
   int nprotect = 0;  // active protected calls; an error outside all of them is fatal
+  unsigned runs = 0;  // runs started on any of the state's threads (lua_runcount)
   TValue registry;
   lua_State* mainthread = nullptr;
   // The innermost thread being resumed (null: none); read from signal handlers (lua.h).
@@ -102,6 +103,7 @@ struct lua_State : luai::GCObject {
   luai::UpVal* openupval;
   luai::GCObject* gclist;
   ptrdiff_t errfunc;  // stack offset of the error handler, 0 for none
+  unsigned run;       // the number of the thread's last run among the state's (lua_runcount)
 };
 
 namespace luai {

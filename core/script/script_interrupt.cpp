@@ -31,18 +31,32 @@ std::function<void()>& HoldEnd()
     return end;
 }
 
-// The first stop's message for each state stopped since the interrupt was armed. A script that
-// catches the error (pcall round a helper it reads) meets it again in its own code, and the
-// log must still name where it was running, not the line of the pcall.
+// The first stop's message for each state stopped since the interrupt was armed, in the run it
+// was stopped in. A script that catches the error (pcall round a helper it reads) meets it again
+// in its own code, and the log must still name where it was running, not the line of the pcall.
 struct TStop
 {
     lua_State* L;
+    unsigned run;
     std::string message;
 };
 std::vector<TStop>& Stops()
 {
     static std::vector<TStop> stops;
     return stops;
+}
+
+// L's stop in its current run; a stop of an earlier run (the host started another script on
+// the state) is forgotten.
+std::vector<TStop>::iterator CurrentStop(lua_State* L)
+{
+    std::vector<TStop>& stops = Stops();
+    auto stop = std::find_if(stops.begin(), stops.end(), [L](const TStop& s) { return s.L == L; });
+    if (stop != stops.end() && stop->run != lua_runcount(L)) {
+        stops.erase(stop);
+        return stops.end();
+    }
+    return stop;
 }
 
 void ForgetStop(lua_State* L)
@@ -77,28 +91,33 @@ void InterruptHook(lua_State* L, lua_Debug* ar)
         lua_sethook(L, nullptr, 0, 0);
         return;
     }
+    // A stopped script meets its stop at every instruction, whatever the check says now: one
+    // that catches the error (pcall in a loop) meets it again in its own code at once, until it
+    // has unwound to the host.
+    auto stop = CurrentStop(L);
+    if (stop != Stops().end()) {
+        lua_pushstring(L, stop->message.c_str());
+        lua_error(L);
+    }
     const TScriptInterruptCheck& check = Check();
     if (!check || !check()) {
         if (lua_gethookcount(L) != kScriptInterruptInterval)
             Hook(L, kScriptInterruptInterval);
         return;
     }
-    // Checked again at the next instruction: a script that catches the error (pcall in a loop)
-    // meets it again in its own code at once, until it has unwound to the host.
     Hook(L, 1);
-    std::vector<TStop>& stops = Stops();
-    auto stop = std::find_if(stops.begin(), stops.end(), [L](const TStop& s) { return s.L == L; });
-    if (stop == stops.end()) {
-        lua_getinfo(L, "Sl", ar);
-        lua_pushfstring(L, "script %s stopped at line %d: it held the main thread while the program was asked to close",
-                        ScriptName(ar).c_str(), ar->currentline);
-        stops.push_back({L, lua_tostring(L, -1)});
-        // Told here too: the error of a finalizer's stop, or of one below a C++ caller, ends
-        // where nobody reports it.
-        WriteDbg("%s", stops.back().message.c_str());
-    } else {
-        lua_pushstring(L, stop->message.c_str());
-    }
+    lua_getinfo(L, "Sl", ar);
+    lua_pushfstring(L, "script %s stopped at line %d: it held the main thread while the program was asked to close",
+                    ScriptName(ar).c_str(), ar->currentline);
+    Stops().push_back({L, lua_runcount(L), lua_tostring(L, -1)});
+    // Told here too: the error of a finalizer's stop, or of one below a C++ caller, ends where
+    // nobody reports it.
+    WriteDbg("%s", Stops().back().message.c_str());
+    // The hold is over with its holder stopped: what runs next (the error's handlers, the
+    // dialog that tells the player, the scripts of the same turn) starts a hold of its own. The
+    // hooks stay on, as the stop must still reach the holder while it unwinds.
+    if (HoldEnd())
+        HoldEnd()();
     lua_error(L);
 }
 
@@ -186,5 +205,5 @@ void EndScriptHold()
 
 bool WasStoppedForHolding(lua_State* L)
 {
-    return std::any_of(Stops().begin(), Stops().end(), [L](const TStop& s) { return s.L == L; });
+    return CurrentStop(L) != Stops().end();
 }

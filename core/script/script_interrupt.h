@@ -6,8 +6,9 @@
 // the coroutine each one is running, whoever made it, gets a count hook that, every few
 // thousand instructions, asks the platform's check whether the running script must stop (the
 // player or the system asked to close). The script then fails with a Lua error that names it,
-// which unwinds to the host like any other script error. The next turn of the main loop ends
-// the hold: the host starts counting a new one and the interrupt is disarmed.
+// which unwinds to the host like any other script error. The stop ends the hold: the host
+// starts counting a new one, so that only a script that itself holds the thread for the whole
+// limit is stopped in turn. The next turn of the main loop also disarms the interrupt.
 //   SetScriptInterruptCheck([&watch] { return watch.ShouldStopScript(); });
 //   SetScriptHoldEnd([&watch] { watch.MainLoopTurned(); });
 //   ArmScriptInterrupt();      // in the timer's signal handler
@@ -42,8 +43,9 @@ bool IsScriptInterruptArmed();
 // The host's side of a hold's end: it counts a new hold from there.
 void SetScriptHoldEnd(std::function<void()> end);
 // The hold is over: the main loop came round, or a stopped script has unwound to the program's
-// own code that answers the request it was stopped for (the quit guard, which then leaves).
-// Tells the host and disarms; on the main thread.
+// own code that answers the request it was stopped for (the quit guard, which then leaves), so
+// its stop may be forgotten and the hooks come off. Tells the host and disarms; on the main
+// thread.
 void EndScriptHold();
-// Whether L was stopped for holding the main thread since the interrupt was armed.
+// Whether L was stopped for holding the main thread in its latest run (lua_runcount).
 bool WasStoppedForHolding(lua_State* L);

@@ -127,8 +127,8 @@ int DecideQuit(lua_State* L)
 }
 
 // (t, ...) -> as coroutine.resume. A quit chunk stopped for holding the main thread has
-// unwound to here, where the guard answers the request it was stopped for by leaving: the hold
-// is over, or the guard and the game in play kept on the way out would be stopped in turn.
+// unwound to here, where the guard answers the request it was stopped for by leaving: its stop
+// is over, and the guard and the game in play kept on the way out run unhooked.
 int ResumeQuitScript(lua_State* L)
 {
     lua_State* t = lua_tothread(L, 1);

@@ -1,10 +1,12 @@
 #pragma once
-// Decides when a script that holds the main thread must stop: the main loop has not come round
-// for kHoldLimitMs and a close or quit request is waiting. Scripts that yield let the main loop
-// come round and are never stopped. Time the main thread spends in the program's own long calls
-// (a save's sync, the display's set-up) is no script's and does not count. Looking for a
-// request may mean reading the system's event queue, so it happens at most every
-// kLookIntervalMs.
+// Decides when a script that holds the main thread must stop: the main thread has held a
+// processor (running, or ready to run while other programs take turns) for kHoldLimitMs since
+// the main loop last came round, and a close or quit request is waiting. Scripts that yield let
+// the main loop come round and are never stopped. A blocked wait (a slow disk, the display's
+// answer, the sound device) holds no processor, and the time of the program's own long calls
+// (a save, the display's set-up) is counted apart and left out: neither is a script's hold.
+// Looking for a request may mean reading the system's event queue, so it happens at most every
+// kLookIntervalMs of the wall clock.
 
 #include <cstdint>
 #include <functional>
@@ -17,17 +19,21 @@ public:
     static constexpr uint32_t kHoldLimitMs = 1000;
     static constexpr uint32_t kLookIntervalMs = 200;
 
-    // `now` is a millisecond clock; `closePending` tells whether a close or quit request waits;
-    // `notHeld` counts the milliseconds spent in calls that no script holds the thread in.
-    TCloseWatch(std::function<uint32_t()> now, std::function<bool()> closePending, std::function<uint32_t()> notHeld);
+    // `held` is the main thread's time on or waiting for a processor and `wall` the wall clock,
+    // in milliseconds; `closePending` tells whether a close or quit request waits; `notHeld`
+    // counts the part of `held` spent in calls that no script holds the thread in.
+    TCloseWatch(std::function<uint32_t()> held, std::function<uint32_t()> wall, std::function<bool()> closePending,
+                std::function<uint32_t()> notHeld);
 
-    // The main loop asked for an event: whatever runs from here on starts a new hold.
+    // The main loop asked for an event, or the holder was stopped: whatever runs from here on
+    // starts a new hold.
     void MainLoopTurned();
     // Asked by the script hook every few thousand instructions.
     bool ShouldStopScript();
 
 private:
-    std::function<uint32_t()> mNow;
+    std::function<uint32_t()> mHeld;
+    std::function<uint32_t()> mWall;
     std::function<bool()> mClosePending;
     std::function<uint32_t()> mNotHeld;
     uint32_t mLastTurn = 0;

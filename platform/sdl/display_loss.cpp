@@ -20,10 +20,6 @@ std::atomic<bool> gLost{false};
 std::atomic<Display*> gWatched{nullptr};
 pid_t gMainThread = 0;
 std::atomic<bool> gInDriverSetUp{false};
-// On the main thread only.
-int gSetUpDepth = 0;
-uint64_t gSetUpBegan = 0;
-uint64_t gSetUpMs = 0;
 // Held while the connection is looked at, so that it is never looked at once closed (its
 // number may then be another file's).
 std::mutex gConnectionLock;
@@ -115,23 +111,6 @@ TDriverSetUp::TDriverSetUp()
 TDriverSetUp::~TDriverSetUp()
 {
     gInDriverSetUp.store(false);
-}
-
-TDisplaySetUpTime::TDisplaySetUpTime()
-{
-    if (gSetUpDepth++ == 0)
-        gSetUpBegan = SDL_GetTicks64();
-}
-
-TDisplaySetUpTime::~TDisplaySetUpTime()
-{
-    if (--gSetUpDepth == 0)
-        gSetUpMs += SDL_GetTicks64() - gSetUpBegan;
-}
-
-uint32_t DisplaySetUpMs()
-{
-    return uint32_t(gSetUpMs);
 }
 
 bool DisplayLost()

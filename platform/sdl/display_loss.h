@@ -24,17 +24,6 @@ struct TDriverSetUp
     TDriverSetUp(const TDriverSetUp&) = delete;
     TDriverSetUp& operator=(const TDriverSetUp&) = delete;
 };
-// While it lives the main thread sets the display up (its window, the GL context, a mode the
-// window manager answers): time no script holds the thread in, whatever script asked for it.
-struct TDisplaySetUpTime
-{
-    TDisplaySetUpTime();
-    ~TDisplaySetUpTime();
-    TDisplaySetUpTime(const TDisplaySetUpTime&) = delete;
-    TDisplaySetUpTime& operator=(const TDisplaySetUpTime&) = delete;
-};
-// The milliseconds spent in display set-up so far.
-uint32_t DisplaySetUpMs();
 // Whether a display went away.
 bool DisplayLost();
 // The display's connection, watched from any thread for its closing without a read that would

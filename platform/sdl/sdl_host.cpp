@@ -3,9 +3,9 @@
 #include "platform/sdl/gl_context.h"
 
 #include "core/debug/debug_log.h"
-#include "core/files/replace_file.h"
 #include "core/script/script_exit.h"
 #include "core/script/script_interrupt.h"
+#include "core/time/run_time.h"
 #include "platform/sdl/account_home.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/folder_lock.h"
@@ -103,8 +103,8 @@ str TitleAsUtf8(const str& title)
 }
 
 TSdlHost::TSdlHost()
-    : mCloseWatch([] { return uint32_t(SDL_GetTicks()); }, [this] { return CloseRequestPending(); },
-                  [this] { return uint32_t(SaveTimeMs() + mSleptMs) + DisplaySetUpMs(); })
+    : mCloseWatch([] { return uint32_t(ThreadRunMs()); }, [] { return uint32_t(SDL_GetTicks()); },
+                  [this] { return CloseRequestPending(); }, [] { return uint32_t(OwnRunMs()); })
 {
     // Closing the one window is the game's close request, not a quit behind its back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -311,9 +311,7 @@ TPoint TSdlHost::MousePosition()
 
 void TSdlHost::Sleep(unsigned ms)
 {
-    const uint64_t from = SDL_GetTicks64();
     SDL_Delay(ms);
-    mSleptMs += SDL_GetTicks64() - from;
 }
 
 TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned height, const str& title, str* error)
@@ -325,7 +323,8 @@ TPlatformHost::EGraphicsStep TSdlHost::CreateMainWindow(unsigned width, unsigned
         *error = "no video system";
         return EGraphicsStep::kPixelFormat;
     }
-    const TDisplaySetUpTime settingUp;
+    // The driver's set-up is no script's hold, whatever script asked for the window.
+    const TOwnRunSpan settingUp;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // A 32-bit depth buffer first; most drivers offer 24.
     for (int depth : {32, 24}) {
@@ -368,7 +367,7 @@ void TSdlHost::SetWindowMode(unsigned width, unsigned height, bool fullscreen)
 {
     if (!mWindow)
         return;
-    const TDisplaySetUpTime settingUp;
+    const TOwnRunSpan settingUp;
     mCaptured = false;
     if (!fullscreen)
         LeaveFullScreen(width, height);

@@ -98,7 +98,6 @@ private:
     std::unique_ptr<TQuitSignals> mQuitSignals;
     bool mQuitSignalReported = false;
     // The milliseconds slept between events (in the background): no script's.
-    uint64_t mSleptMs = 0;
     // Stop a script that holds the main thread while the program is asked to close.
     TCloseWatch mCloseWatch;
     std::unique_ptr<THoldAlarm> mHoldAlarm;

@@ -15,15 +15,20 @@
 // - TV_FAULT_RENAMES: each rename of a save's temporary file over its file is logged
 //   ("Fault: rename 1 to <path>", counted from the arming line, or from the start without one);
 //   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
+// - TV_FAULT_SLOW_OPEN: the first open of a file whose path ends in that name takes
+//   TV_FAULT_SLOW_OPEN_MS before it opens, and says so as it begins ("Fault: a slow open of
+//   <name> begins"), as a slow disk would.
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fstream>
 #include <pthread.h>
 #include <string>
@@ -202,4 +207,51 @@ extern "C" int SDL_SetWindowFullscreen(void* window, uint32_t flags)
     if (flags == 0)
         KillDisplayIn("SDL_SetWindowFullscreen");
     return real(window, flags);
+}
+
+namespace {
+
+void SlowOpen(const char* path)
+{
+    static std::atomic<bool> done{false};
+    const char* name = std::getenv("TV_FAULT_SLOW_OPEN");
+    if (!name || !*name || !path || done)
+        return;
+    const size_t n = std::strlen(name), length = std::strlen(path);
+    if (length < n || std::strcmp(path + length - n, name) != 0 || (length > n && path[length - n - 1] != '/'))
+        return;
+    if (done.exchange(true))
+        return;
+    const std::string line = std::string("Fault: a slow open of ") + name + " begins\n";
+    RealWrite(STDERR_FILENO, line.data(), line.size());
+    SleepFully(EnvNumber("TV_FAULT_SLOW_OPEN_MS"));
+}
+
+// The mode is there only for a file made.
+int Open(const char* real, const char* path, int flags, va_list args)
+{
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, int)) : 0;
+    SlowOpen(path);
+    return reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, real))(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = Open("open", path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+// The same call under its large-file name.
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const int fd = Open("open64", path, flags, args);
+    va_end(args);
+    return fd;
 }

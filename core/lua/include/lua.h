@@ -171,6 +171,11 @@ LUA_API int lua_diedinerror(lua_State* L);
 // (by lua_resume or coroutine.resume) that has not yet yielded or ended; null when none is.
 // Safe to ask from a signal handler that interrupts the thread running the state.
 LUA_API lua_State* lua_runningthread(lua_State* L);
+// The number of the thread's latest run: a run starts from outside the thread with a call
+// (lua_call, lua_pcall, lua_cpcall) made while nothing runs on it, or a resume, and takes the
+// next number of the state's, its coroutines included. What happened in one run (a stop) is
+// told from the next by it, even on a thread made where a dead one was.
+LUA_API unsigned lua_runcount(lua_State* L);
 
 // Default metatables, one per type (1 to 10): the handlers of values that have no metatable
 // of their own.

@@ -18,6 +18,7 @@ protected:
     {
         DisarmScriptInterrupt();
         SetScriptInterruptCheck(nullptr);
+        SetScriptHoldEnd(nullptr);
         ScriptTest::TearDown();
     }
 };
@@ -177,6 +178,59 @@ TEST_F(ScriptInterrupt, ArmingReachesTheCoroutineThatRunsWhoeverMadeIt)
     ASSERT_EQ(script.DoLuaString("coroutine.resume(t)"), 0);
     EXPECT_EQ(lua_gethook(t), nullptr);
     EXPECT_EQ(checks, 0);
+}
+
+// Armed as the holder begins to hold; the check answers as the host's watch does: stop while
+// the hold lasts, which the stop ends.
+// Only the holder is stopped: whatever runs after it (another state, the coroutine's resumer, a
+// new run on the same state) runs to its end, while the holder, catching its stop in a loop,
+// still meets it until it has unwound.
+TEST_F(ScriptInterrupt, AStopEndsTheHoldAndReachesOnlyTheHolder)
+{
+    const struct
+    {
+        const char* what;
+        const char* holder;  // run first, on the state
+        const char* after;   // then on another state, and as a new run on the same
+        bool holderRuns;     // the holder's run ends well
+    } cases[] = {
+        {"the holder's state", "Arm() while true do end", "for i = 1, 300000 do done = i end", false},
+        {"a coroutine of its own, its resumer going on",
+         "local co = coroutine.create(function() Arm() while true do end end)\n"
+         "resumed = coroutine.resume(co)\nfor i = 1, 300000 do done = i end",
+         "for i = 1, 300000 do done = i end", true},
+        {"catching its stop in a loop", "for i = 1, 300 do pcall(function() Arm() for j = 1, 3000 do end end) end",
+         "for i = 1, 300000 do done = i end", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool holding = true;
+        int ends = 0;
+        SetScriptInterruptCheck([&holding] { return holding; });
+        SetScriptHoldEnd([&] {
+            ++ends;
+            holding = false;
+        });
+        TScript holder, other;
+        lua_register(holder.GetState(), "Arm", &ArmFromLua);
+        StartLog();
+        EXPECT_EQ(holder.DoLuaString(c.holder) == 0, c.holderRuns);
+        std::string log = TakeLog();
+        EXPECT_NE(log.find("stopped at line"), std::string::npos) << log;
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(IsScriptInterruptArmed());
+        if (c.holderRuns) {
+            EXPECT_EQ(GlobalNumber(holder.GetState(), "done"), 300000);
+        }
+        for (TScript* next : {&other, &holder}) {
+            StartLog();
+            EXPECT_EQ(next->DoLuaString(c.after), 0);
+            log = TakeLog();
+            EXPECT_EQ(log.find("stopped at line"), std::string::npos) << log;
+            EXPECT_EQ(GlobalNumber(next->GetState(), "done"), 300000);
+        }
+        DisarmScriptInterrupt();
+    }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(DemoQuitScript, AQuitScriptThatFailsAfterItsQuestionStillQuits)
 // failing at its top, returning at once, failing after the player kept playing) does not hold
 // the close box, the menu's Quit or the pause screen's Quit: the request stands, is logged, and
 // the game leaves through its quit path, the game in play saved on the way. Nor does one that
-// never returns, busy or yielding for ever: a second close request ends the game all the same.
+// never returns, busy, yielding for ever or busy in a coroutine it made: a second close request
+// ends the game all the same.
 TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
 {
     const struct
@@ -68,6 +69,10 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
          true},
         {"yielding for ever", "LOGIT('Asking whether to quit')\nwhile true do coroutine.yield() end\n",
          "The quit script scripts/quitverify.lua is asking already; quitting", false, true},
+        {"busy in a coroutine of its own",
+         "LOGIT('Asking whether to quit')\nlocal co = coroutine.create(function() while true do end end)\n"
+         "LOGIT('Resumed: ' .. tostring(coroutine.resume(co)))\n",
+         "ended without the answer \"keep playing\"; quitting", false, true},
     };
     enum ERoute { kCloseBox, kMenusQuit, kPausesQuit };
     for (const auto& s : scripts) {
@@ -110,6 +115,11 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
             EXPECT_TRUE(run.WaitFor(s.logged, 20000, mark)) << run.Log();
             EXPECT_TRUE(run.WaitFor("MET_EndSession()", 20000, mark)) << run.Log();
             EXPECT_EQ(run.Finish(), 0) << run.Log();
+            // Only the quit script's own code is stopped: neither the guard nor the interface
+            // is blamed, and nothing is told to the player.
+            EXPECT_EQ(run.Log().find("quit guard stopped"), std::string::npos) << run.Log();
+            EXPECT_EQ(run.Log().find("The interface stopped on an error", mark), std::string::npos) << run.Log();
+            EXPECT_EQ(run.Log().find("Error reported to the player", mark), std::string::npos) << run.Log();
             if (route != kMenusQuit) {
                 EXPECT_NE(run.Log().find("tGamestate::SaveGame(S0, U0)", mark), std::string::npos) << run.Log();
             }

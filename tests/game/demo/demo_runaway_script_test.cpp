@@ -76,4 +76,40 @@ TEST(DemoRunawayScript, ASignalOrTheCloseBoxIsAnsweredWhateverAScriptDoes)
     }
 }
 
+// A scene actor that holds the main thread a while, yields a tick and holds again, and the close
+// box during its hold: the actor alone is stopped and the player is told of it; the question is
+// asked, and after "keep playing" the interface's own scripts still run.
+TEST(DemoRunawayScript, OnlyTheScriptThatHoldsIsStoppedAndThePlayerIsToldOfIt)
+{
+    TDataCopy data;
+    data.Append("quest/cottage/cottage.lua",
+                "\ntable.insert(scene_spec.actorlist, { name = 'HOLDER', command = function(self) "
+                "coroutine.yield(RESUME.ON_DELAY, 2) while true do _ALERT('Holding') local t = os.clock() + 3 "
+                "while os.clock() < t do end coroutine.yield(RESUME.ON_DELAY, 1) end end })\n");
+    data.Append(kScripts[1], "\nlocal steps, update = 0, Update\nfunction Update(seconds) steps = steps + 1 "
+                             "if steps == 30 then steps = 0 _ALERT('Glitter steps') end update(seconds) end\n");
+    TDemoRun run(data.Dir());
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+    ASSERT_TRUE(run.WaitFor("Holding")) << run.Log();
+    const size_t mark = run.Log().size();
+    run.Send("0 close");
+    EXPECT_TRUE(run.WaitFor("Error reported to the player", 20000, mark)) << run.Log();
+    ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
+    ASSERT_TRUE(run.Screenshot(run.TempDir() + "/question.png")) << run.Log();
+    run.Send("0 key escape");
+    ASSERT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
+    // The error's words closed, play goes on, the interface's glitter with it.
+    FrameShown(run);
+    run.Send("0 key escape");
+    EXPECT_TRUE(run.WaitFor("Glitter steps", 20000, run.Log().size())) << run.Log();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    const std::string log = run.Log().substr(mark);
+    EXPECT_NE(log.find("script quest/cottage/cottage.lua stopped at line"), std::string::npos) << log;
+    for (size_t at = log.find(" stopped at line"); at != std::string::npos; at = log.find(" stopped at line", at + 1))
+        EXPECT_EQ(log.compare(log.rfind("script ", at), 32, "script quest/cottage/cottage.lua"), 0) << log;
+    EXPECT_EQ(log.find("did not run; it is closed"), std::string::npos) << log;
+}
+
 }  // namespace

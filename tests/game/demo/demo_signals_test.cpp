@@ -95,6 +95,26 @@ TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
     }
 }
 
+// A read that waits on a slow disk is no script's hold: the quit signal that comes during it,
+// as the menu's script opens the player page, ends the game through its quit path, no script
+// stopped and nothing told to the player.
+TEST(DemoSignals, ASignalDuringASlowReadStopsNoScript)
+{
+    TDataCopy data;
+    TDemoRun run(data.Dir(), std::string(), {}, std::string(),
+                 {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
+                  "TV_FAULT_SLOW_OPEN=layouts/chooseplayer.lua", "TV_FAULT_SLOW_OPEN_MS=1500"});
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Fault: a slow open of layouts/chooseplayer.lua begins", 0))
+        << run.Log();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    EXPECT_NE(run.Log().find("QUITTING THE APP!"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("it held the main thread"), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("Error reported to the player"), std::string::npos) << run.Log();
+}
+
 // The files of the player's folder by name, with their bytes; a save's staged files left out.
 std::map<std::string, std::string> SavedFiles(const TDemoRun& run)
 {
