@@ -2,9 +2,10 @@
 
 #include <sstream>
 
-void AddHoppers(const TDataCopy& data, int ticksPerHop)
+void AddHoppers(const TDataCopy& data, int ticksPerHop, int firstHopTicks)
 {
     for (int i = 0; i < 4; ++i) {
+        const int ticks = i == 0 && firstHopTicks >= 0 ? firstHopTicks : ticksPerHop;
         const std::string scene = kHopScenes[i];
         const std::string next = kHopScenes[(i + 1) % 4];
         data.Append("quest/" + scene + "/" + scene + ".lua",
@@ -12,7 +13,7 @@ void AddHoppers(const TDataCopy& data, int ticksPerHop)
                     "    name = \"HOPPER\",\n"
                     "    command = function(self)\n"
                     "        coroutine.yield(RESUME.ON_DELAY, " +
-                        std::to_string(ticksPerHop) +
+                        std::to_string(ticks) +
                         ")\n"
                         "        local n = game:Get(\"hops\") + 1\n"
                         "        game:Set(\"hops\", n)\n"

@@ -11,7 +11,9 @@
 
 inline const char* const kHopScenes[] = {"cottage", "garden", "forest", "clearing"};
 
-void AddHoppers(const TDataCopy& data, int ticksPerHop);
+// `firstHopTicks`, where given, is the cottage's own wait: a hop out of it before the opening
+// line's award stops play, however slowly the frames come.
+void AddHoppers(const TDataCopy& data, int ticksPerHop, int firstHopTicks = -1);
 
 // The log line of hop n (the hop's task event).
 std::string HopLine(int n);

@@ -231,7 +231,7 @@ std::string MiraAtTheStart(const TDemoRun& run, size_t from)
 TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
 {
     TDataCopy data;
-    AddHoppers(data, 200);
+    AddHoppers(data, 200, 3);
     data.Append("quest/cottage/cottage.lua",
                 "\ntable.insert(scene_spec.actorlist, { name = 'WATCHER', command = function(self)\n"
                 "    coroutine.yield(RESUME.ON_DELAY, 1)\n"

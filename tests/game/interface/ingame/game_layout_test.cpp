@@ -153,6 +153,9 @@ TEST_F(GameLayouts, AnIconTakesUpItsOwnItemOfItsOwnBag)
     for (const char* name : {"BAG_INV_obj_2", "BAG_MAGIC_obj_1"}) {
         auto* icon = GetCast<tIcon>(Find(name));
         ASSERT_NE(icon, nullptr) << name;
+        // An empty bag leaves its icons sizeless, where no pointer reaches; an item gives the
+        // icon its cell.
+        icon->SetWindowSize(40, 40);
         icon->OnMouseMove(TPoint(4, 4));
         icon->OnMouseDown(TPoint(4, 4));
         icon->OnMouseUp(TPoint(4, 4));
