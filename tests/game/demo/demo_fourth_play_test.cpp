@@ -3,7 +3,7 @@
 // diary page once he has lent his lantern), Escape in the lantern puzzle (once, and twice in a
 // row), the awards paged by the arrow keys and the options saying what the talking speed times.
 // And what the game keeps when play is left in the middle of a step: the drawer's award during
-// its line, a wrong shutter inside the puzzle.
+// its line, a wrong shutter inside the puzzle; the lantern's explanation, left up, is shown again.
 
 #include "game/demo/demo_data.h"
 #include "game/demo/demo_steps.h"
@@ -149,11 +149,13 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
                  "tGirl[GARDENER]::SayRaw([], 0)");
 }
 
-// A new game in the forest, the puzzle explained; the lantern comes into the bag (again, in a
-// game continued) once the bar is there to show it.
-void ForestWithTheLantern(const TDataCopy& data)
+// A new game in the forest, the puzzle explained unless `explained` is false; the lantern comes
+// into the bag (again, in a game continued) once the bar is there to show it.
+void ForestWithTheLantern(const TDataCopy& data, bool explained = true)
 {
-    StartIn(data, "forest", "        game:Set(\"forest_arrived\", 1)\n        game:Set(\"lantern_explained\", 1)");
+    StartIn(data, "forest",
+            std::string("        game:Set(\"forest_arrived\", 1)\n        game:Set(\"lantern_explained\", ") +
+                (explained ? "1)" : "0)"));
     data.Append("quest/forest/forest.lua", "\ntable.insert(scene_spec.actorlist, {\n"
                                            "    name = \"LENDER\",\n"
                                            "    command = function(self)\n"
@@ -165,12 +167,11 @@ void ForestWithTheLantern(const TDataCopy& data)
                                            "})\n");
 }
 
-// The lantern from the bag on the stump: the puzzle opens. The bag takes no click while Mira
-// speaks (her line as the puzzle closes).
-void OpenThePuzzle(TDemoRun& run)
+// The lantern from the bag on the stump. The bag takes no click while Mira speaks (her line as
+// the puzzle closes).
+void LanternOnTheStump(TDemoRun& run)
 {
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, lantern lent", 30000)) << run.Log();
-    const size_t mark = run.Log().size();
     bool inHand = false;
     for (int i = 0; i < 20 && !inHand; ++i) {
         const size_t clicked = run.Log().size();
@@ -182,6 +183,13 @@ void OpenThePuzzle(TDemoRun& run)
         inHand = taken == 0;
     }
     run.Send(Click(kStumpX, kStumpY));
+}
+
+// The lantern on the stump: the puzzle opens.
+void OpenThePuzzle(TDemoRun& run)
+{
+    const size_t mark = run.Log().size();
+    ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(quest/forest/lantern.lua)", 20000, mark)) << run.Log().substr(mark);
 }
 
@@ -459,6 +467,59 @@ TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
         ASSERT_NE(mark, std::string::npos) << run.Log();
         ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.then.back(), 30000, mark)) << run.Log();
         EXPECT_EQ(Offered(run.Log(), mark), r.then) << run.Log().substr(mark);
+        LeavePlay(run, !r.bySignal);
+    }
+}
+
+// The diary's Close button, and the lantern's explanation as it is shown.
+constexpr int kDiaryCloseX = 694, kDiaryCloseY = 535;
+const char* const kExplanation = "DEFERRED POPUP (quest/forest/lantern_popup.png";
+
+// The lantern on the stump the first time: the diary opens on the sketch; closed, the popup
+// explains the puzzle. Play left while either is up: continued, the lantern on the stump
+// explains it again.
+TEST(DemoFourthPlay, TheLanternIsExplainedAgainWhenPlayIsLeftBeforeItsExplanationWasClosed)
+{
+    const struct
+    {
+        const char* up;  // shown when play is left
+        bool popup;      // the diary closed first
+        bool bySignal;
+    } rows[] = {{"the sketch", false, true}, {"the popup", true, false}, {"the popup", true, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.up) + (r.bySignal ? ", a quit signal" : ", the close box"));
+        TDataCopy data;
+        ForestWithTheLantern(data, false);
+        const std::string home = data.Dir() + "/home";
+        {
+            TDemoRun run(data.Dir(), home);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            const size_t mark = run.Log().size();
+            ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
+            ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log().substr(mark);
+            if (r.popup) {
+                FrameShown(run);
+                run.Send(Click(kDiaryCloseX, kDiaryCloseY));
+                ASSERT_TRUE(run.WaitFor(kExplanation, 20000, mark)) << run.Log().substr(mark);
+                FrameShown(run);
+            }
+            ASSERT_NO_FATAL_FAILURE(LeavePlay(run, r.bySignal));
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor("MET_BeginScene(forest)", 30000)) << run.Log();
+        const size_t mark = run.Log().size();
+        ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
+        const int first = run.WaitForAny({kExplanation, "MET_RELAY(++DiaryAccesses)", "MET_BeginScene(quest/forest/lantern.lua)"},
+                                         30000, mark);
+        ASSERT_GE(first, 0) << run.Log().substr(mark);
+        if (first == 1) {
+            FrameShown(run);
+            run.Send(Click(kDiaryCloseX, kDiaryCloseY));
+        }
+        EXPECT_TRUE(run.WaitFor(kExplanation, 20000, mark)) << run.Log().substr(mark);
         LeavePlay(run, !r.bySignal);
     }
 }
