@@ -23,15 +23,6 @@
 
 namespace {
 
-// The game on the display instead of off screen, with the environment values `set` besides.
-std::unique_ptr<TDemoRun> RunOnDisplay(const std::string& resources, const std::string& display,
-                                       std::vector<std::string> set = {})
-{
-    set.push_back("DISPLAY=" + display);
-    return std::make_unique<TDemoRun>(resources, std::string(), std::vector<std::string>{"SDL_VIDEODRIVER"},
-                                      std::string(), set);
-}
-
 // With nothing to show the game on, SDL would draw it off screen: the program says so and ends
 // before anything of the game starts, so nothing runs unseen and the player's folder is free.
 TEST(DemoEnds, AStartWithNoDisplaySaysSoAndEnds)
