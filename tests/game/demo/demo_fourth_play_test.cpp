@@ -164,17 +164,22 @@ void ForestWithTheLantern(const TDataCopy& data, bool explained = true)
                                            "    command = function(self)\n"
                                            "        coroutine.yield(RESUME.ON_FADE)\n"
                                            "        if quest:CheckQuest(\"lantern\") == nil then AddQuest(quests.lantern) end\n"
+                                           "        local new = not BAG_MAGIC:CheckInventory(\"lantern\")\n"
                                            "        BAG_MAGIC:AddInventory(items.lantern)\n"
-                                           "        game:TaskComplete(\"lantern lent\")\n"
+                                           "        game:TaskComplete(new and \"lantern lent, flying\" or \"lantern lent\")\n"
                                            "    end,\n"
                                            "})\n");
 }
 
 // The lantern from the bag on the stump. The bag takes no click while Mira speaks (her line as
-// the puzzle closes).
+// the puzzle closes), nor on a lantern new to it before it has flown into its place.
 void LanternOnTheStump(TDemoRun& run)
 {
-    ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, lantern lent", 30000)) << run.Log();
+    const std::string lent = "MET_TaskEvent(scripted-task, lantern lent";
+    ASSERT_TRUE(run.WaitFor(lent, 30000)) << run.Log();
+    const size_t at = run.Log().rfind(lent);
+    if (run.Log().compare(at + lent.size(), 8, ", flying") == 0)
+        ASSERT_TRUE(run.WaitFor("COMPLETED ZOOM SLIDE", 20000, at)) << run.Log().substr(at);
     bool inHand = false;
     for (int i = 0; i < 20 && !inHand; ++i) {
         const size_t clicked = run.Log().size();
