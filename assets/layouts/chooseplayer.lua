@@ -4,9 +4,9 @@
 -- choose, rename and delete them. DoModal hands back "player_ok" when the player confirmed a
 -- profile (OK, Return or a double click on it), "player_back" when they went back (Back or
 -- Escape). Going back leaves playing the player last chosen by hand (clicked or made here, or
--- playing when the page opened), never one the list moved to by itself after a deletion: when
--- that player was deleted, nobody plays. gPlayerConfirmed is true once a player has been chosen
--- here (OK, or a click and Back), until nobody plays: Play then does not ask again.
+-- playing when the page opened). Deleting the one playing leaves nobody playing and none chosen
+-- on the page, at once, however the page is left. gPlayerConfirmed is true once a player has
+-- been chosen here (OK, or a click and Back), until nobody plays: Play then does not ask again.
 
 local pieces = ReadFile("layouts/pieces.lua")
 local first = 0  -- the profile of button0
@@ -123,8 +123,11 @@ local function DeletePlayer()
     if answer == "delete_yes" then
         local deleted = GetCurrentSelectedUser()
         DeleteUser(deleted)
+        -- The store says nobody plays already, whichever way the page is left; the menu's Play
+        -- asks again.
         if deleted == byHand then
             byHand, byHandHere = -1, false
+            gPlayerConfirmed = nil
         elseif deleted < byHand then
             byHand = byHand - 1
         end

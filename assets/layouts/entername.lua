@@ -13,6 +13,8 @@ local titleFont = {"fonts/bold.mvec", 24, Color(251, 242, 220),
                    outline_color = Color(40, 30, 20), outline_size = 2}
 local given = gNameGiven
 local refusal = gNameRefusal and GetString(gNameRefusal)
+-- A refusal is of the name refused: it goes once the field holds another.
+local refused = given or ""
 local kMaxLetters = 16  -- the field's length
 
 -- Letters, not bytes: a UTF-8 letter's later bytes are 128 to 191.
@@ -21,10 +23,10 @@ local function Letters(text)
     return count
 end
 
--- The line under the rules: that the field is full, else why the last name was refused.
+-- The line under the rules: that the field is full, else why the name in it was refused.
 local function SayWhy(text)
     local full = Letters(text) >= kMaxLetters
-    local why = refusal
+    local why = text == refused and refusal or nil
     if full then
         why = GetString("entername_full")
     end

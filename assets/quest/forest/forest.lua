@@ -7,16 +7,24 @@
 -- names given as paths).
 LANTERN_PUZZLE = "quest/forest/lantern.lua"
 
--- Runs from Mira's script as the scene starts.
-local function Arrive(mira)
+-- Runs from Mira's script as the scene starts. Back from the clearing she comes in at the way
+-- on's own place and takes a few steps off it, along the lit path, while the scene fades in:
+-- where she then stands, the pointer names her, not the way on.
+local function Arrive(mira, resumed)
     scene:SetRoomScale(420, 560, 0.7, 1)
     sfx:SetMusic(music.forest, true)
     mira:AddFlag(AFLAG.AFLAG_USE_LIGHTMAP)
-    coroutine.yield(RESUME.ON_FADE)
+    if not resumed and game:GetLastScene() == "clearing" and game:Get("lantern_lit") == 1 then
+        mira:WalkToXY{ x = 640, y = 480 }
+        coroutine.yield(RESUME.ON_WALKTO)
+    else
+        coroutine.yield(RESUME.ON_FADE)
+    end
+    -- Only heard: heard once it has been said to its end (play left during it says it again).
     if game:Get("forest_arrived") == 0 then
+        SayAndWait(mira, "mira_forest_dark")
         game:Set("forest_arrived", 1)
         KeepProgress()
-        SayAndWait(mira, "mira_forest_dark")
     end
 end
 
@@ -62,10 +70,10 @@ local function TryLantern(stump, mira)
         return
     end
     if game:Get("lantern_explained") == 0 then
-        -- The sketch first, kept with the step: a new sketch opens the diary by itself (at the
-        -- next update, as a popup does), and so before the popup, whose OK leads on to the
-        -- puzzle it explains.
-        game:Set("lantern_explained", 1)
+        -- The sketch first, kept at once: a new sketch opens the diary by itself (at the next
+        -- update, as a popup does), and so before the popup, whose OK leads on to the puzzle it
+        -- explains. Only shown, the explanation is done once the player has closed it: play
+        -- left while the diary or the popup is up shows them again.
         AddDiary(diary.sketch)
         KeepProgress()
         WaitForPopup(CLEAR)
@@ -73,6 +81,8 @@ local function TryLantern(stump, mira)
         scene:DoPopup("quest/forest/lantern_popup.png", scene:grabstring("forest_popup_title"),
                       scene:grabstring("forest_popup_body"))
         WaitForPopup(CLEAR)
+        game:Set("lantern_explained", 1)
+        KeepProgress()
     end
     -- The request is carried out at the next update; then the forest stands still until the
     -- puzzle has closed and the forest is the scene again.

@@ -11,9 +11,12 @@ local function Arrive(mira, resumed)
     -- the screen's edge and each click took her a few steps).
     scene:SetCameraMargin{ x = SCREEN_WIDTH / 2, y = 140 }
     sfx:SetMusic(music.garden, true)
-    if not resumed and game:GetLastScene() == "cottage" then
-        -- Out of the cottage door and a few steps onto the lawn, while the scene fades in.
-        mira:WalkToXY{ x = 200, y = 500 }
+    -- Out of the cottage door or the gateway and a few steps onto the lawn, while the scene fades
+    -- in: where she then stands, the pointer names her, not the way she came.
+    local steps = { cottage = { x = 200, y = 500 }, forest = { x = 1420, y = 500 } }
+    local into = steps[game:GetLastScene()]
+    if not resumed and into then
+        mira:WalkToXY(into)
         coroutine.yield(RESUME.ON_WALKTO)
     else
         coroutine.yield(RESUME.ON_FADE)

@@ -61,7 +61,9 @@ void TChoosePlayer::SetPlayerChoices()
 {
     const TSettings* settings = TSettings::GetInstance();
     const int current = settings ? settings->GetCurrentUser() : -1;
-    mFirst = current > 0 ? current - current % kMaxChoices : 0;
+    // With nobody playing (the one playing just deleted) the page stays where it was.
+    if (current >= 0)
+        mFirst = current - current % kMaxChoices;
     ShowPage();
 }
 

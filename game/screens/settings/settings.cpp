@@ -251,10 +251,10 @@ void TSettings::SetCurrentUser(int index)
         return;
     }
     SetInt(kCurUser, index, -1);
-    if (index < 0)
-        return;
-    mHiscores->SetProperty(TZvHiscores::kPropUserName, GetUserName(index));
-    mHiscores->SetProperty(TZvHiscores::kPropMedalOwner, mPrefs->GetStr(kAwardKey, "", index));
+    // Nobody playing has no name on a score and no awards to show, and hears the shared levels
+    // the options then show.
+    mHiscores->SetProperty(TZvHiscores::kPropUserName, index < 0 ? str() : GetUserName(index));
+    mHiscores->SetProperty(TZvHiscores::kPropMedalOwner, index < 0 ? str() : mPrefs->GetStr(kAwardKey, "", index));
     SetSoundForCurrentUser();
 }
 
@@ -288,10 +288,13 @@ void TSettings::DeleteUser(int index)
     }
     const str name = GetUserName(index);
     const str awardKey = mPrefs->GetStr(kAwardKey, "", index);
+    const int current = GetCurrentUser();
     {
         const TOneSave one(mPrefs->Batch());
         mPrefs->DeleteUser(unsigned(index));
-        SetCurrentUser(index - 1 >= 0 ? index - 1 : GetNumUsers() - 1);
+        // Written with the deletion, so that however the list is left, nobody plays whom nobody
+        // chose: the one playing deleted, nobody; another, the one playing stays, renumbered.
+        SetCurrentUser(index == current ? -1 : index < current ? current - 1 : current);
     }
     // Their awards and log-in go with them, as the question says; their scores stay. After the
     // player: a stop between the two saves leaves no player without their awards.

@@ -75,7 +75,7 @@ public:
     // Ignored unless -1 (none) <= index < number of users.
     void SetCurrentUser(int index);
     std::optional<str> ChangeCurrentUserName(str name);
-    // Later users move down by one; then user index - 1, or the last one, is selected.
+    // Later users move down by one; nobody plays once the one playing is deleted.
     void DeleteUser(int index);
     // Compared as kept: trimmed, and in the same case.
     bool IsNameInUse(str name) const;

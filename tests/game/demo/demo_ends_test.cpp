@@ -23,15 +23,6 @@
 
 namespace {
 
-// The game on the display instead of off screen, with the environment values `set` besides.
-std::unique_ptr<TDemoRun> RunOnDisplay(const std::string& resources, const std::string& display,
-                                       std::vector<std::string> set = {})
-{
-    set.push_back("DISPLAY=" + display);
-    return std::make_unique<TDemoRun>(resources, std::string(), std::vector<std::string>{"SDL_VIDEODRIVER"},
-                                      std::string(), set);
-}
-
 // The test preload's faults, as the environment values `set`.
 std::vector<std::string> Faults(std::vector<std::string> set)
 {

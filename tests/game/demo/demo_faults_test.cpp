@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -20,15 +19,6 @@ void ExpectLogged(const TDemoRun& run, const std::vector<std::string>& texts, si
 {
     for (const std::string& text : texts)
         EXPECT_NE(run.Log().find(text, from), std::string::npos) << text << "\nin\n" << run.Log();
-}
-
-// Ends the run as the system would, and checks that it ended cleanly.
-void EndCleanly(TDemoRun& run)
-{
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
-    EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();
 }
 
 // The error dialog is up: the player closes it, and the game takes keys again.

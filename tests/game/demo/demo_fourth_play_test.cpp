@@ -3,14 +3,17 @@
 // diary page once he has lent his lantern), Escape in the lantern puzzle (once, and twice in a
 // row), the awards paged by the arrow keys and the options saying what the talking speed times.
 // And what the game keeps when play is left in the middle of a step: the drawer's award during
-// its line, a wrong shutter inside the puzzle.
+// its line, a wrong shutter inside the puzzle; the lantern's explanation, left up, is shown again.
+// And Mira come into a scene: named where she stands, the way she came free where she came in.
 
 #include "game/demo/demo_data.h"
 #include "game/demo/demo_steps.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,28 +152,34 @@ TEST(DemoFourthPlay, TheGardenersTalkKeepsItsFarewellInViewAndEscapeLeavesIt)
                  "tGirl[GARDENER]::SayRaw([], 0)");
 }
 
-// A new game in the forest, the puzzle explained; the lantern comes into the bag (again, in a
-// game continued) once the bar is there to show it.
-void ForestWithTheLantern(const TDataCopy& data)
+// A new game in the forest, the puzzle explained unless `explained` is false; the lantern comes
+// into the bag (again, in a game continued) once the bar is there to show it.
+void ForestWithTheLantern(const TDataCopy& data, bool explained = true)
 {
-    StartIn(data, "forest", "        game:Set(\"forest_arrived\", 1)\n        game:Set(\"lantern_explained\", 1)");
+    StartIn(data, "forest",
+            std::string("        game:Set(\"forest_arrived\", 1)\n        game:Set(\"lantern_explained\", ") +
+                (explained ? "1)" : "0)"));
     data.Append("quest/forest/forest.lua", "\ntable.insert(scene_spec.actorlist, {\n"
                                            "    name = \"LENDER\",\n"
                                            "    command = function(self)\n"
                                            "        coroutine.yield(RESUME.ON_FADE)\n"
                                            "        if quest:CheckQuest(\"lantern\") == nil then AddQuest(quests.lantern) end\n"
+                                           "        local new = not BAG_MAGIC:CheckInventory(\"lantern\")\n"
                                            "        BAG_MAGIC:AddInventory(items.lantern)\n"
-                                           "        game:TaskComplete(\"lantern lent\")\n"
+                                           "        game:TaskComplete(new and \"lantern lent, flying\" or \"lantern lent\")\n"
                                            "    end,\n"
                                            "})\n");
 }
 
-// The lantern from the bag on the stump: the puzzle opens. The bag takes no click while Mira
-// speaks (her line as the puzzle closes).
-void OpenThePuzzle(TDemoRun& run)
+// The lantern from the bag on the stump. The bag takes no click while Mira speaks (her line as
+// the puzzle closes), nor on a lantern new to it before it has flown into its place.
+void LanternOnTheStump(TDemoRun& run)
 {
-    ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, lantern lent", 30000)) << run.Log();
-    const size_t mark = run.Log().size();
+    const std::string lent = "MET_TaskEvent(scripted-task, lantern lent";
+    ASSERT_TRUE(run.WaitFor(lent, 30000)) << run.Log();
+    const size_t at = run.Log().rfind(lent);
+    if (run.Log().compare(at + lent.size(), 8, ", flying") == 0)
+        ASSERT_TRUE(run.WaitFor("COMPLETED ZOOM SLIDE", 20000, at)) << run.Log().substr(at);
     bool inHand = false;
     for (int i = 0; i < 20 && !inHand; ++i) {
         const size_t clicked = run.Log().size();
@@ -182,6 +191,13 @@ void OpenThePuzzle(TDemoRun& run)
         inHand = taken == 0;
     }
     run.Send(Click(kStumpX, kStumpY));
+}
+
+// The lantern on the stump: the puzzle opens.
+void OpenThePuzzle(TDemoRun& run)
+{
+    const size_t mark = run.Log().size();
+    ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
     ASSERT_TRUE(run.WaitFor("MET_BeginScene(quest/forest/lantern.lua)", 20000, mark)) << run.Log().substr(mark);
 }
 
@@ -380,11 +396,9 @@ TEST(DemoFourthPlay, TheDrawersAwardIsKeptWhenPlayIsLeftDuringItsLine)
 // Leaves play: by a quit signal, or by the close box and "Quit" in its dialog.
 void LeavePlay(TDemoRun& run, bool bySignal)
 {
-    if (!bySignal)
-        return QuitThroughTheDialog(run);
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    if (bySignal)
+        return EndCleanly(run);
+    QuitThroughTheDialog(run);
 }
 
 // Mira goes over to the one she talks with in `scene` and the talk's list is offered; the log's
@@ -470,6 +484,59 @@ TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
     }
 }
 
+// The diary's Close button, and the lantern's explanation as it is shown.
+constexpr int kDiaryCloseX = 694, kDiaryCloseY = 535;
+const char* const kExplanation = "DEFERRED POPUP (quest/forest/lantern_popup.png";
+
+// The lantern on the stump the first time: the diary opens on the sketch; closed, the popup
+// explains the puzzle. Play left while either is up: continued, the lantern on the stump
+// explains it again.
+TEST(DemoFourthPlay, TheLanternIsExplainedAgainWhenPlayIsLeftBeforeItsExplanationWasClosed)
+{
+    const struct
+    {
+        const char* up;  // shown when play is left
+        bool popup;      // the diary closed first
+        bool bySignal;
+    } rows[] = {{"the sketch", false, true}, {"the popup", true, false}, {"the popup", true, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.up) + (r.bySignal ? ", a quit signal" : ", the close box"));
+        TDataCopy data;
+        ForestWithTheLantern(data, false);
+        const std::string home = data.Dir() + "/home";
+        {
+            TDemoRun run(data.Dir(), home);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            const size_t mark = run.Log().size();
+            ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
+            ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log().substr(mark);
+            if (r.popup) {
+                FrameShown(run);
+                run.Send(Click(kDiaryCloseX, kDiaryCloseY));
+                ASSERT_TRUE(run.WaitFor(kExplanation, 20000, mark)) << run.Log().substr(mark);
+                FrameShown(run);
+            }
+            ASSERT_NO_FATAL_FAILURE(LeavePlay(run, r.bySignal));
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor("MET_BeginScene(forest)", 30000)) << run.Log();
+        const size_t mark = run.Log().size();
+        ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
+        const int first = run.WaitForAny({kExplanation, "MET_RELAY(++DiaryAccesses)", "MET_BeginScene(quest/forest/lantern.lua)"},
+                                         30000, mark);
+        ASSERT_GE(first, 0) << run.Log().substr(mark);
+        if (first == 1) {
+            FrameShown(run);
+            run.Send(Click(kDiaryCloseX, kDiaryCloseY));
+        }
+        EXPECT_TRUE(run.WaitFor(kExplanation, 20000, mark)) << run.Log().substr(mark);
+        LeavePlay(run, !r.bySignal);
+    }
+}
+
 // The awards page's title and text; under the options' "Talking speed", the note on what it times.
 constexpr TBox kAwardShown{140, 190, 660, 370};
 constexpr TBox kTalkNote{kPageX + 60, kPageY + 337, kPageX + 280, kPageY + 355};
@@ -509,6 +576,81 @@ TEST(DemoFourthPlay, TheArrowKeysPageTheAwardsAndTheOptionsSayWhatTalkingSpeedTi
     run.Send("100 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/options.lua", 20000, mark)) << run.Log();
     QuitThroughTheDialog(run);
+}
+
+// Mira has come into a scene and the player has control, the view still: where she stands and
+// where the view is, in the world.
+const char* const kArrivalWatcher = "\ntable.insert(scene_spec.actorlist, {\n"
+                                    "    name = \"ARRIVAL\",\n"
+                                    "    command = function(self)\n"
+                                    "        local mira, view, was = ActorNamed(HEROINE), nil, nil\n"
+                                    "        repeat\n"
+                                    "            was = view\n"
+                                    "            coroutine.yield(RESUME.ON_DELAY, 1)\n"
+                                    "            view = scene:GetCameraPosition()\n"
+                                    "        until mira:GetMode() == MODE.FOLLOWCLICKS and was and was.x == view.x\n"
+                                    "            and was.y == view.y\n"
+                                    "        local at = mira:GetPosition()\n"
+                                    "        game:TaskComplete('Mira in ' .. game:GetCurrentScene() .. ' at ' ..\n"
+                                    "            math.floor(at.x) .. ' ' .. math.floor(at.y) .. ' seen from ' ..\n"
+                                    "            math.floor(view.x) .. ' ' .. math.floor(view.y) .. ',')\n"
+                                    "    end,\n"
+                                    "})\n";
+
+// Mira just come into a scene, the player in control: the pointer on her names her, and where
+// she came in (when she has walked on from there) names the way she came.
+TEST(DemoFourthPlay, MiraComingInIsNamedWhereSheStandsAndTheWaySheCameWhereSheCameIn)
+{
+    const struct
+    {
+        const char* how;
+        const char* start;  // the scene the new game starts in
+        const char* setup;
+        const char* scene;      // the scene come into: the one started in, or through its way back
+        int entryX, entryY;     // where she comes in, in the world
+        const char* entryName;  // named there once she has walked on (null: she stays)
+    } rows[] = {
+        {"the forest from the garden", "forest", "", "forest", 60, 530, nullptr},
+        {"the garden from the forest", "forest", "        game:Set(\"gate_open\", 1)", "garden", 1540, 480,
+         "Garden gate"},
+        {"the forest from the clearing, the lantern lit", "clearing", "        game:Set(\"lantern_lit\", 1)", "forest",
+         770, 478, "On to the clearing"},
+    };
+    // Where the way back lies on the screen, in the forest and the clearing alike.
+    constexpr int kWayBackX = 16, kWayBackY = 450;
+    // Her chest (and the height of the way she came), above her feet: clear of what lies above her.
+    constexpr int kChest = 50;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TDataCopy data;
+        StartIn(data, row.start,
+                std::string("        game:Set(\"forest_arrived\", 1)\n        game:Set(\"lantern_explained\", 1)\n") +
+                    row.setup);
+        for (const char* scene : {"forest", "garden", "clearing"})
+            data.Append(std::string("quest/") + scene + "/" + scene + ".lua", kArrivalWatcher);
+        TDemoRun run(data.Dir());
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+        ASSERT_TRUE(run.WaitFor(std::string("Mira in ") + row.start + " at ", 30000)) << run.Log();
+        size_t mark = 0;
+        if (std::string(row.scene) != row.start) {
+            mark = run.Log().size();
+            run.Send(Click(kWayBackX, kWayBackY));
+        }
+        const std::string arrived = std::string("Mira in ") + row.scene + " at ";
+        ASSERT_TRUE(run.WaitFor(arrived, 30000, mark)) << run.Log().substr(mark);
+        int x = 0, y = 0, viewX = 0, viewY = 0;
+        ASSERT_EQ(std::sscanf(run.Log().c_str() + run.Log().find(arrived, mark) + arrived.size(),
+                              "%d %d seen from %d %d", &x, &y, &viewX, &viewY),
+                  4)
+            << run.Log().substr(mark);
+        EXPECT_EQ(NameUnderThePointer(run, x - viewX, y - viewY - kChest), "Mira");
+        if (row.entryName) {
+            EXPECT_GT(std::abs(x - row.entryX), 40) << "she stays where she came in";
+            EXPECT_EQ(NameUnderThePointer(run, row.entryX - viewX, row.entryY - viewY - kChest), row.entryName);
+        }
+        EndCleanly(run);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,14 +22,6 @@ void ExpectLogged(const TDemoRun& run, const std::vector<std::string>& texts)
 {
     for (const std::string& text : texts)
         EXPECT_NE(run.Log().find(text), std::string::npos) << text << "\nin\n" << run.Log();
-}
-
-void EndCleanly(TDemoRun& run)
-{
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
-    EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();
 }
 
 std::string UserFolder(const std::string& home)

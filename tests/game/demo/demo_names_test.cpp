@@ -1,13 +1,20 @@
 // The player choice and the name dialog as a player meets them, end to end: pages that hide
 // the menu, Return and Escape (there, on the other pages and in the diary), typing after a
 // click elsewhere in the dialog, a refused name asked for again, a delete that asks first, and
-// the list against a player's habits (a double click, a choice Play keeps, a deleted player).
+// the list against a player's habits (a double click, a choice Play keeps, a deleted player),
+// and every way of leaving it once the one playing was deleted.
 
+#include "common/missing_peer.h"
+#include "game/demo/demo_data.h"
 #include "game/demo/demo_hops.h"
 #include "game/demo/demo_steps.h"
+#include "game/demo/private_display.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -161,6 +168,18 @@ void LeaveTheNewGame(TDemoRun& run, size_t from)
     ASSERT_NO_FATAL_FAILURE(LeavePlayForTheMenu(run));
 }
 
+// Delete on the player page, and "Delete" in its question.
+void DeleteTheChosenPlayer(TDemoRun& run)
+{
+    const size_t mark = run.Log().size();
+    run.Send(Click(kDeleteX, kPageButtonY));
+    ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
+    FrameShown(run);
+    run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
+    run.Send(Click(kDialogYesX, kDeleteYesY));
+    ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
+}
+
 TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
 {
     TDemoRun run(BuildRoot());
@@ -200,12 +219,7 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
     FrameShown(run);
-    run.Send(Click(kDeleteX, kPageButtonY));
-    ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
-    FrameShown(run);
-    run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
-    run.Send(Click(kDialogYesX, kDeleteYesY));
-    ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(DeleteTheChosenPlayer(run));
     run.Send(Click(kBackX, kBackY));
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
     EXPECT_EQ(CurrentPlayer(run), "-1");
@@ -218,6 +232,108 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
 
     QuitThroughTheDialog(run);
     EXPECT_EQ(run.Log().find("Lua error"), std::string::npos) << run.Log();
+}
+
+// The list left, and the one playing written, before the run ends: the run on the menu ends
+// by a quit signal.
+void LeaveTheList(TDemoRun& run, const std::string& records)
+{
+    const size_t mark = run.Log().size();
+    run.Send(records);
+    ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    EndCleanly(run);
+}
+
+// Ann and Bo each have a saved game, Bo plays: Bo deleted on the player page, the page is left
+// one way or another. The next start greets nobody and offers no Continue (Ann's game is not
+// nobody's), unless a player was chosen or made on the page after the deletion.
+TEST(DemoNames, DeletingThePlayerPlayingLeavesNobodyPlayingHoweverTheListIsLeft)
+{
+    TDataCopy data;
+    const std::string made = data.Dir() + "/made";
+    TPicture nobody;
+    for (const char* name : {"Ann", "Bo"}) {
+        TDemoRun run(data.Dir(), made);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        if (nobody.width == 0) {
+            FrameShown(run);
+            nobody = Shot(run, run.TempDir() + "/nobody.png");
+        }
+        ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, name));
+        ASSERT_TRUE(run.WaitFor("SAVED GAME IN SCENE")) << run.Log();
+        EndCleanly(run);
+        ASSERT_EQ(CurrentPlayer(run), std::string(name) == "Ann" ? "0" : "1");
+    }
+
+    const auto leaveBy = [](const std::string& records) {
+        return [records](TDemoRun& run, TPrivateDisplay*) { LeaveTheList(run, records); };
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void(TDemoRun&, TPrivateDisplay*)> leave;
+        const char* playing;  // the current player written
+        bool continued;       // the menu's third entry is Continue, not "Change player"
+    } rows[] = {
+        {"Back", leaveBy(Click(kBackX, kBackY)), "-1", false},
+        {"Escape", leaveBy("300 key escape"), "-1", false},
+        {"the close box, answered to quit", [](TDemoRun& run, TPrivateDisplay*) { QuitThroughTheDialog(run); }, "-1",
+         false},
+        {"a quit signal", [](TDemoRun& run, TPrivateDisplay*) { EndCleanly(run); }, "-1", false},
+        {"Ann chosen", leaveBy(Click(kPlayerX, kFirstPlayerY) + "\n" + Click(kPlayerOkX, kPageButtonY)), "0", true},
+        {"Cy made",
+         [](TDemoRun& run, TPrivateDisplay*) {
+             run.Send(Click(kNewX, kPageButtonY));
+             ASSERT_NO_FATAL_FAILURE(EnterName(run, "Cy"));
+             ASSERT_TRUE(run.WaitFor("Player created: Cy")) << run.Log();
+             LeaveTheList(run, Click(kPlayerOkX, kPageButtonY));
+         },
+         "1", false},
+        // Last: without an X server to take away the test skips here.
+        {"the display going away",
+         [](TDemoRun& run, TPrivateDisplay* display) {
+             const size_t mark = run.Log().size();
+             display->Kill();
+             EXPECT_TRUE(run.WaitFor("The display went away: the game ends without it.", 20000, mark)) << run.Log();
+             EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, mark)) << run.Log();
+             EXPECT_EQ(run.Finish(), 0) << run.Log();
+         },
+         "-1", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        const std::string home = data.Dir() + "/" + std::to_string(&row - rows);
+        std::filesystem::copy(made, home, std::filesystem::copy_options::recursive);
+        const bool onDisplay = &row == &rows[std::size(rows) - 1];
+        std::unique_ptr<TPrivateDisplay> display;
+        std::unique_ptr<TDemoRun> run;
+        if (onDisplay) {
+            display = std::make_unique<TPrivateDisplay>();
+            if (display->Name().empty())
+                TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
+            run = RunOnDisplay(data.Dir(), display->Name(), {}, home);
+        } else {
+            run = std::make_unique<TDemoRun>(data.Dir(), home);
+        }
+        ASSERT_TRUE(run->WaitFor("Menu shown: layouts/mainmenu.lua")) << run->Log();
+        ASSERT_TRUE(ClickUntil(*run, kChangePlayerX, kChangePlayerY, "Opening layouts/chooseplayer.lua", 0))
+            << run->Log();
+        FrameShown(*run);
+        ASSERT_NO_FATAL_FAILURE(DeleteTheChosenPlayer(*run));
+        ASSERT_NO_FATAL_FAILURE(row.leave(*run, display.get()));
+
+        TDemoRun again(data.Dir(), home);
+        ASSERT_TRUE(again.WaitFor("Menu shown: layouts/mainmenu.lua")) << again.Log();
+        EXPECT_EQ(CurrentPlayer(again), row.playing) << DumpPrefs(again);
+        FrameShown(again);
+        const std::string shot = ArtifactDir() + "/deleted_playing_" + std::to_string(&row - rows) + ".png";
+        const bool greeted = CountDifferingPixels(nobody, Shot(again, shot), 8, 100, 100, 700, 130) > 200;
+        EXPECT_EQ(greeted, std::string(row.playing) != "-1") << shot;
+        const int third = ClickUntilAny(again, kContinueX, kContinueY,
+                                        {"Continuing the saved game", "Opening layouts/chooseplayer.lua"}, 0);
+        EXPECT_EQ(third, row.continued ? 0 : 1) << again.Log();
+        EndCleanly(again);
+    }
 }
 
 }  // namespace

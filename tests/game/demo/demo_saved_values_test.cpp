@@ -51,13 +51,6 @@ void AddPlayer(TPrefs& prefs, int user, const std::string& name)
     prefs.SetStr("awardkey", ("profile-" + std::to_string(user)).c_str(), user, false);
 }
 
-void EndCleanly(TDemoRun& run)
-{
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
-}
-
 // A million letters where a name holds sixteen: the menu greets the player by the first
 // sixteen, the player page opens, and the game's own quit path takes SIGTERM (work that grew
 // with the name's square would hold the main thread for minutes, past the quit deadline). The

@@ -34,13 +34,6 @@ size_t Count(const std::string& log, const std::string& text)
     return n;
 }
 
-void EndWithSignal(TDemoRun& run)
-{
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
-}
-
 // A player "Ann" who started a game and played until `until` was logged; `hops` (may be null)
 // receives the hops of the game saved.
 void PlayAsAnn(const std::string& data, const std::string& home, const std::string& until, int* hops = nullptr)
@@ -50,7 +43,7 @@ void PlayAsAnn(const std::string& data, const std::string& home, const std::stri
     ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
     ASSERT_TRUE(run.WaitFor("SAVED GAME IN SCENE")) << run.Log();
     ASSERT_TRUE(run.WaitFor(until)) << run.Log();
-    EndWithSignal(run);
+    EndCleanly(run);
     if (hops)
         *hops = ReadHopSave(ReadDumpedSlot(DumpPrefs(run), 0)).hops;
 }
@@ -107,7 +100,7 @@ TEST(DemoSaves, ADiskThatTakesNothingIsToldOnceAndTheSavedGameStaysWhole)
     ASSERT_TRUE(ClickUntil(*run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run->Log();
     ASSERT_TRUE(run->WaitFor(HopLine(3))) << run->Log();
     ASSERT_TRUE(run->WaitFor("the game is not saved", 20000, run->Log().find(HopLine(3)))) << run->Log();
-    EndWithSignal(*run);
+    EndCleanly(*run);
     EXPECT_EQ(Count(run->Log(), "Telling the player: savefail_title"), 1u) << run->Log();
     EXPECT_EQ(ReadBytes(PrefsFile(home)), saved);
 
@@ -116,7 +109,7 @@ TEST(DemoSaves, ADiskThatTakesNothingIsToldOnceAndTheSavedGameStaysWhole)
     ASSERT_TRUE(again.WaitFor("Menu shown: layouts/mainmenu.lua")) << again.Log();
     ASSERT_TRUE(ClickUntil(again, kContinueX, kContinueY, "Continuing the saved game", 0)) << again.Log();
     ASSERT_TRUE(again.WaitFor("Game shown: layouts/game.lua")) << again.Log();
-    EndWithSignal(again);
+    EndCleanly(again);
     EXPECT_EQ(again.Log().find("Telling the player"), std::string::npos) << again.Log();
 }
 
@@ -145,7 +138,7 @@ TEST(DemoSaves, AFileSizeLimitFailsTheSaveUntilItIsLifted)
     ASSERT_EQ(prlimit(run->Pid(), RLIMIT_FSIZE, &lifted, nullptr), 0);
     const size_t mark = run->Log().size();
     ASSERT_TRUE(run->WaitFor("SAVED GAME IN SCENE", 20000, mark)) << run->Log();
-    EndWithSignal(*run);
+    EndCleanly(*run);
     EXPECT_EQ(Count(run->Log(), "Telling the player: savefail_title"), 1u) << run->Log();
     const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(*run), 0);
     EXPECT_EQ(slot.values.count("name") ? slot.values.at("name") : "", "Ann") << DumpPrefs(*run);
@@ -170,7 +163,7 @@ TEST(DemoSaves, AReadOnlyUserFolderIsToldAndItsFilesStayAsTheyWere)
         ASSERT_NO_FATAL_FAILURE(ReadTheNotice(run, "savefail_title", ""));
         ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
         ASSERT_TRUE(run.WaitFor("the game is not saved")) << run.Log();
-        EndWithSignal(run);
+        EndCleanly(run);
         EXPECT_EQ(Count(run.Log(), "Telling the player: savefail_title"), 1u) << run.Log();
         EXPECT_NE(run.Log().find("': the file is not writable"), std::string::npos) << run.Log();
         fs::permissions(folder, fs::perms::owner_all);
@@ -208,7 +201,7 @@ TEST(DemoSaves, ASecondCopyOnTheSameFolderIsToldAndEndsWithoutWriting)
     TDemoRun third(data.Dir(), home);
     ASSERT_TRUE(third.WaitFor("Menu shown: layouts/mainmenu.lua")) << third.Log();
     ASSERT_TRUE(ClickUntil(third, kContinueX, kContinueY, "Continuing the saved game", 0)) << third.Log();
-    EndWithSignal(third);
+    EndCleanly(third);
     EXPECT_EQ(third.Log().find("Telling the player"), std::string::npos) << third.Log();
     const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(third), 0);
     EXPECT_TRUE(slot.whole);
@@ -248,7 +241,7 @@ TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
         ASSERT_TRUE(run.WaitFor(inTheGarden)) << run.Log();
         start = MiraAtTheStart(run, 0);
         ASSERT_FALSE(start.empty()) << run.Log();
-        EndWithSignal(run);
+        EndCleanly(run);
     }
     {
         TDemoRun run(data.Dir(), home);
@@ -264,7 +257,7 @@ TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
         ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, Mira at ", 20000, asked)) << run.Log();
         EXPECT_EQ(MiraAtTheStart(run, asked), start);
         ASSERT_TRUE(run.WaitFor(inTheGarden, 20000, asked)) << run.Log();
-        EndWithSignal(run);
+        EndCleanly(run);
     }
     TDemoRun run(data.Dir(), home);
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
@@ -273,7 +266,7 @@ TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
     EXPECT_EQ(MiraAtTheStart(run, 0), start);
     EXPECT_NE(run.Log().find("tGamestate::SetScene(cottage, pushes )\n"), std::string::npos) << run.Log();
     EXPECT_NE(run.Log().find("SAVED GAME IN SCENE ( cottage ) LASTSCENE (  )"), std::string::npos) << run.Log();
-    EndWithSignal(run);
+    EndCleanly(run);
 }
 
 // Where the chunks of a preferences file start: tag, 32-bit length, payload.
@@ -340,7 +333,7 @@ TEST(DemoSaves, ADamagedOrMissingSaveStartsFromTheOneBeforeAndThePlayerIsTold)
         TDemoRun run(data.Dir(), home);
         ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
         ASSERT_NO_FATAL_FAILURE(ReadTheNotice(run, c.title, ArtifactDir() + "/" + c.title + ".png"));
-        EndWithSignal(run);
+        EndCleanly(run);
         const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(run), 0);
         EXPECT_TRUE(slot.whole);
         if (!c.previousDamaged) {
@@ -369,7 +362,7 @@ TEST(DemoSaves, AFolderWhereTheSpareCopyGoesIsNamedAndTheGameStillSaves)
         << run.Log();
     ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
     ASSERT_TRUE(run.WaitFor(HopLine(hops + 2))) << run.Log();
-    EndWithSignal(run);
+    EndCleanly(run);
     EXPECT_EQ(Count(run.Log(), "Telling the player"), 1u) << run.Log();
     EXPECT_TRUE(fs::is_directory(spare));
     EXPECT_GE(ReadHopSave(ReadDumpedSlot(DumpPrefs(run), 0)).hops, hops + 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -101,13 +102,19 @@ void EnterName(TDemoRun& run, const std::string& name)
 
 bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t from)
 {
+    return ClickUntilAny(run, x, y, {expected}, from) == 0;
+}
+
+int ClickUntilAny(TDemoRun& run, int x, int y, const std::vector<std::string>& texts, size_t from)
+{
     for (int attempt = 0; attempt < 3; ++attempt) {
         FrameShown(run);
         run.Send(Click(x, y));
-        if (run.WaitFor(expected, 20000, from))
-            return true;
+        const int met = run.WaitForAny(texts, 20000, from);
+        if (met >= 0)
+            return met;
     }
-    return false;
+    return -1;
 }
 
 bool WaitForChoices(TDemoRun& run, size_t from)
@@ -125,6 +132,26 @@ int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from)
     const int first = run.WaitForAny(outcomes, 30000, from);
     EXPECT_GE(first, 0) << "the click's outcome was never logged\n" << run.Log().substr(from);
     return first < int(met.size()) ? first : -1;
+}
+
+std::string NameUnderThePointer(TDemoRun& run, int x, int y)
+{
+    // From the sky, so that a name already shown is made again; and the scene sorts its actors
+    // front to back only after naming what the first move meets.
+    run.Send("50 move 400 30");
+    const size_t mark = run.Log().size();
+    FrameShown(run);
+    run.Send("50 move " + std::to_string(x) + " " + std::to_string(y));
+    FrameShown(run);
+    const std::string made = "CREATE TEXT[";
+    const size_t at = run.Log().rfind(made);
+    if (at == std::string::npos || at < mark)
+        return std::string();
+    const size_t end = run.Log().find("]\n", at);
+    const std::string shown = run.Log().substr(at + made.size(), end - at - made.size());
+    // After the outline's mark-up.
+    const size_t markup = shown.rfind('>');
+    return markup == std::string::npos ? shown : shown.substr(markup + 1);
 }
 
 void StartANewGameAs(TDemoRun& run, const std::string& name)
@@ -165,6 +192,14 @@ void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath)
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, shown)) << run.Log().substr(shown);
 }
 
+void EndCleanly(TDemoRun& run)
+{
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
+    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();
+}
+
 void QuitThroughTheDialog(TDemoRun& run)
 {
     const size_t before = run.Log().size();
@@ -200,6 +235,13 @@ size_t WritesOf(const TDemoRun& run, const std::string& name, size_t from, size_
          at = log.find("Fault: rename ", at + 1))
         writes += log.compare(log.find(" to ", at), path.size(), path) == 0;
     return writes;
+}
+
+std::unique_ptr<TDemoRun> RunOnDisplay(const std::string& resources, const std::string& display,
+                                       std::vector<std::string> set, const std::string& home)
+{
+    set.push_back("DISPLAY=" + display);
+    return std::make_unique<TDemoRun>(resources, home, std::vector<std::string>{"SDL_VIDEODRIVER"}, std::string(), set);
 }
 
 std::string DumpPrefs(const TDemoRun& run)

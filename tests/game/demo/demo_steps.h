@@ -5,6 +5,7 @@
 
 #include "game/demo/demo_run.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ void EnterName(TDemoRun& run, const std::string& name);
 // Clicks a button of a screen just shown, once a frame has shown it, until `expected` is logged
 // after `from`; a click that has met nothing for long is made again.
 bool ClickUntil(TDemoRun& run, int x, int y, const std::string& expected, size_t from);
+// The same until one of `texts` is logged after `from`: the index of the one that came first,
+// or -1.
+int ClickUntilAny(TDemoRun& run, int x, int y, const std::vector<std::string>& texts, size_t from);
 // Waits until the first choice list made after `from` takes clicks: a list takes none until it
 // has been on the screen long enough to be read. False on time-out.
 bool WaitForChoices(TDemoRun& run, size_t from);
@@ -69,6 +73,9 @@ bool WaitForChoices(TDemoRun& run, size_t from);
 // (the ground, the scene's edge, another actor, or no click taken) -1. A failure when the
 // click's outcome is never logged.
 int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from);
+// The name the scene shows with the pointer at x, y (empty: none), once a frame has followed
+// the pointer there from the sky, where nothing is named.
+std::string NameUnderThePointer(TDemoRun& run, int x, int y);
 // Play on the main menu: a new player of that name, then OK starts a new game.
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.
@@ -76,8 +83,14 @@ void LeavePlayForTheMenu(TDemoRun& run);
 // After `from` in the log: an award's notice pops up (the award's fanfare first); once it has
 // slid in, OK closes it and the game goes on. The picture of it is left at `shotPath`.
 void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath);
+// Ends the run as the system would (a quit signal), and checks that it ended cleanly.
+void EndCleanly(TDemoRun& run);
 // Closes the window, answers the dialog with "Quit" and checks a clean end.
 void QuitThroughTheDialog(TDemoRun& run);
+// The game on the X display `display` instead of off screen, the player's folders in `home`
+// (see TDemoRun), with the environment values `set` besides.
+std::unique_ptr<TDemoRun> RunOnDisplay(const std::string& resources, const std::string& display,
+                                       std::vector<std::string> set = {}, const std::string& home = std::string());
 // The saved preferences of a run, as the dump tool shows them.
 std::string DumpPrefs(const TDemoRun& run);
 // The program run with the test preload logging each rename of a save over its file, counted

@@ -93,13 +93,7 @@ TPicture ForestShot(bool lit, const std::string& path, std::string* wayName)
     }
     run.Send("50 move 400 60");  // the pointer up in the sky, off Mira
     const TPicture shot = Shot(run, path);
-    const size_t mark = run.Log().size();
-    run.Send("50 move " + std::to_string(kWayOnX) + " " + std::to_string(kWayOnY));
-    const std::string named = "CREATE TEXT[<outline color=\"000000\" size=\"2\"\\>";
-    if (run.WaitFor(named, 20000, mark)) {
-        const size_t at = run.Log().find(named, mark) + named.size();
-        *wayName = run.Log().substr(at, run.Log().find(']', at) - at);
-    }
+    *wayName = NameUnderThePointer(run, kWayOnX, kWayOnY);
     QuitThroughTheDialog(run);
     return shot;
 }

@@ -195,6 +195,12 @@ TEST_F(ChoosePlayerTest, DemoRenameStartsFromTheNameAndKeepsARefusedOne)
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(dialog(), "entername_rename_title|Ann|ok|55");
     EXPECT_TRUE(Shown("refused"));
+    // The refusal is of that name: it goes with it, and comes back with it.
+    for (const char* typed : {"Anne", "Ann"}) {
+        field()->SetText(typed);
+        Lua("PlaceNameButtons()");
+        EXPECT_EQ(Shown("refused"), std::string(typed) == "Ann") << typed;
+    }
     // Keeping one's own name is no refusal.
     field()->SetText("Bo");
     Press("ok");
@@ -289,7 +295,10 @@ TEST_F(ChoosePlayerTest, DemoPagesReachEveryPlayer)
     Press("delete_yes");
     EXPECT_EQ(settings->GetNumUsers(), 24);
     EXPECT_EQ(settings->GetUserName(12), str("p13"));
-    EXPECT_EQ(labels(), "p10,p11*,p13,p14,p15,p16,p17,p18,p19,p20,");
+    // Nobody plays then, and none is chosen on the page, which stays.
+    EXPECT_EQ(settings->GetCurrentUser(), -1);
+    EXPECT_EQ(labels(), "p10,p11,p13,p14,p15,p16,p17,p18,p19,p20,");
+    EXPECT_FALSE(Shown("player_ok"));
 }
 
 // The question says all that goes with the player: the saved game, the awards and the log-in

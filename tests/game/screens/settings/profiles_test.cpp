@@ -48,11 +48,18 @@ TEST_F(Profiles_, CreateChooseRenameDeleteThroughTheScripts)
         {"SetCurrentUser(3)", "ann,bo,cy|0", ""},   // past the last user
         {"SetCurrentUser(-5)", "ann,bo,cy|0", ""},  // below "none"
         {"ChangeCurrentUserName('anna')", "anna,bo,cy|0", "prefs.dat"},
-        {"DeleteUser(0)", "bo,cy|1", "prefs.dat,hiscore.dat"},  // later ones move down; the new last is chosen
-        {"DeleteUser(7)", "bo,cy|1", ""},
-        {"DeleteUser(1)", "bo|0", "prefs.dat,hiscore.dat"},
-        {"SetCurrentUser(-1)", "bo|-1", "prefs.dat"},
-        {"DeleteUser(0)", "|-1", "prefs.dat,hiscore.dat"},  // the only user: none is left current
+        // Another deleted: the one playing plays on, moved down with the later ones.
+        {"DeleteUser(2)", "anna,bo|0", "prefs.dat,hiscore.dat"},
+        {"SetCurrentUser(1)", "anna,bo|1", "prefs.dat"},
+        {"DeleteUser(0)", "bo|0", "prefs.dat,hiscore.dat"},
+        {"DeleteUser(7)", "bo|0", ""},
+        // The one playing deleted: nobody plays, not a player nobody chose.
+        {"CreateNewUser('cy')", "bo,cy|1", "prefs.dat"},
+        {"DeleteUser(1)", "bo|-1", "prefs.dat,hiscore.dat"},
+        {"CreateNewUser('di')", "bo,di|1", "prefs.dat"},
+        {"SetCurrentUser(0)", "bo,di|0", "prefs.dat"},
+        {"DeleteUser(0)", "di|-1", "prefs.dat,hiscore.dat"},
+        {"DeleteUser(0)", "|-1", "prefs.dat,hiscore.dat"},  // the only user, with nobody playing
     };
     for (const Step& step : steps) {
         saves.clear();
@@ -237,11 +244,11 @@ TEST_F(Profiles_, AwardsStayWithTheProfileThroughRenameAndRestart)
 TEST_F(Profiles_, ADeletedPlayersAwardsGoWithThemAndTheirScoresStay)
 {
     TSettings* s = Make();
-    for (const char* name : {"Ann", "Bo"}) {
+    for (const char* name : {"Ann", "Bo", "Cy"}) {
         s->CreateNewUser(name);
         for (const char* medal : {"gate", "lantern"})
             s->GetHiscores()->KeepMedal(medal, TZvHiscores::kMedalGame, "");
-        s->GetHiscores()->KeepScore(name[0] == 'A' ? 30 : 20, false, nullptr);
+        s->GetHiscores()->KeepScore(name[0] == 'A' ? 30 : name[0] == 'B' ? 20 : 10, false, nullptr);
     }
     // What is left after each step, and after a restart: "earned by the current player | rows".
     auto left = [](TSettings& settings) {
@@ -256,12 +263,14 @@ TEST_F(Profiles_, ADeletedPlayersAwardsGoWithThemAndTheirScoresStay)
         }
         return std::to_string(settings.NumEarnedMedals()) + "|" + rows;
     };
-    EXPECT_EQ(left(*s), "2|Ann:1,Bo:2");
+    EXPECT_EQ(left(*s), "2|Ann:1,Bo:2,Cy:3");
+    // Cy plays: Ann deleted, Cy plays on with her awards; Cy deleted, nobody plays, and Bo's
+    // awards are nobody's to show.
     const struct
     {
         int deleted;
         const char* left;
-    } steps[] = {{0, "2|Ann:1,Bo:2"}, {0, "0|Ann:1,Bo:2"}};
+    } steps[] = {{0, "2|Ann:1,Bo:2,Cy:3"}, {1, "0|Ann:1,Bo:2,Cy:3"}, {0, "0|Ann:1,Bo:2,Cy:3"}};
     for (const auto& step : steps) {
         s->DeleteUser(step.deleted);
         EXPECT_EQ(left(*s), step.left);
@@ -271,7 +280,7 @@ TEST_F(Profiles_, ADeletedPlayersAwardsGoWithThemAndTheirScoresStay)
     }
     // A new player of a deleted one's name starts with no awards.
     s->CreateNewUser("Ann");
-    EXPECT_EQ(left(*s), "0|Ann:1,Bo:2");
+    EXPECT_EQ(left(*s), "0|Ann:1,Bo:2,Cy:3");
 }
 
 TEST_F(Profiles_, SavedAndReadBack)
