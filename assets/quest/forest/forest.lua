@@ -15,7 +15,7 @@ local function Arrive(mira, resumed)
     sfx:SetMusic(music.forest, true)
     mira:AddFlag(AFLAG.AFLAG_USE_LIGHTMAP)
     if not resumed and game:GetLastScene() == "clearing" and game:Get("lantern_lit") == 1 then
-        mira:WalkToXY{ x = 640, y = 480 }
+        mira:WalkToXY{ x = 640, y = 520 }
         coroutine.yield(RESUME.ON_WALKTO)
     else
         coroutine.yield(RESUME.ON_FADE)

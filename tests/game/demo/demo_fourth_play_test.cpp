@@ -620,6 +620,8 @@ TEST(DemoFourthPlay, MiraComingInIsNamedWhereSheStandsAndTheWaySheCameWhereSheCa
     constexpr int kWayBackX = 16, kWayBackY = 450;
     // Her chest (and the height of the way she came), above her feet: clear of what lies above her.
     constexpr int kChest = 50;
+    // Her head, under the fireflies' swarm in the forest.
+    constexpr int kHead = 100;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
         TDataCopy data;
@@ -644,7 +646,8 @@ TEST(DemoFourthPlay, MiraComingInIsNamedWhereSheStandsAndTheWaySheCameWhereSheCa
                               "%d %d seen from %d %d", &x, &y, &viewX, &viewY),
                   4)
             << run.Log().substr(mark);
-        EXPECT_EQ(NameUnderThePointer(run, x - viewX, y - viewY - kChest), "Mira");
+        for (const int height : {kChest, kHead})
+            EXPECT_EQ(NameUnderThePointer(run, x - viewX, y - viewY - height), "Mira") << height;
         if (row.entryName) {
             EXPECT_GT(std::abs(x - row.entryX), 40) << "she stays where she came in";
             EXPECT_EQ(NameUnderThePointer(run, row.entryX - viewX, row.entryY - viewY - kChest), row.entryName);
