@@ -13,10 +13,11 @@ local function Arrive(mira)
     sfx:SetMusic(music.forest, true)
     mira:AddFlag(AFLAG.AFLAG_USE_LIGHTMAP)
     coroutine.yield(RESUME.ON_FADE)
+    -- Heard, the line is done, and kept by the next save: the change of scene that brought her
+    -- here has just saved.
     if game:Get("forest_arrived") == 0 then
-        game:Set("forest_arrived", 1)
-        KeepProgress()
         SayAndWait(mira, "mira_forest_dark")
+        game:Set("forest_arrived", 1)
     end
 end
 
