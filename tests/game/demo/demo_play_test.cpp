@@ -131,12 +131,14 @@ TEST(DemoPlay, EachClickInTheCottageWritesThePlayersFileOnce)
         }
         ASSERT_NE(mark, std::string::npos) << run.Log();
         marks.push_back(mark);
-        if (act.award)
+        if (act.award) {
             ASSERT_NO_FATAL_FAILURE(CloseAwardNotice(run, mark, run.TempDir() + "/award.png"));
-        else
+        } else {
             ASSERT_TRUE(run.WaitFor(written, 20000, mark)) << run.Log().substr(mark);
-        if (act.done)
+        }
+        if (act.done) {
             ASSERT_TRUE(run.WaitFor(act.done, 30000, mark)) << run.Log().substr(mark);
+        }
     }
     // Whatever an act wrote, it wrote before the next began; the last, before the quit.
     FrameShown(run);
@@ -148,6 +150,42 @@ TEST(DemoPlay, EachClickInTheCottageWritesThePlayersFileOnce)
         EXPECT_EQ(WritesOf(run, "hiscore.dat", marks[i], marks[i + 1]), acts[i].award ? 1u : 0u);
     }
     QuitThroughTheDialog(run);
+}
+
+// A stream of clicks on the spot where OK will be, running on from before an award's notice
+// appears until well after it has slid in: the notice stays while the clicks go on, however
+// fast or slow they come (each one it refuses starts its reading time again), and a calm click
+// after them closes it at once.
+TEST(DemoPlay, AStreamOfClicksRunningIntoAnAwardNoticeClosesItOnlyOnceItStops)
+{
+    const std::string refused = "Button 'popup_ok': a click before it could be read", closed = "PlaySFX(audio/sfx/window_out.ogg)";
+    for (const int everyMs : {30, 200, 350}) {
+        SCOPED_TRACE("a click every " + std::to_string(everyMs) + " ms");
+        TDemoRun run(BuildRoot());
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+        // The award's fanfare plays a moment before its notice: the stream starts with it.
+        ASSERT_TRUE(run.WaitFor("tSFXManager::Play(audio/sfx/award.ogg", 30000)) << run.Log();
+        const size_t fanfare = run.Log().find("tSFXManager::Play(audio/sfx/award.ogg");
+        const std::string at = std::to_string(kPopupOkX) + " " + std::to_string(kPopupOkY);
+        std::string stream = "0 move " + at;
+        for (int sent = 0; sent < 2500; sent += everyMs)
+            stream += "\n" + std::to_string(everyMs - everyMs / 2) + " press " + at + "\n" +
+                      std::to_string(everyMs / 2) + " release " + at;
+        run.Send(stream);
+        // Once a frame has followed the last click, all of them have been taken or refused.
+        FrameShown(run);
+        const size_t streamed = run.Log().size();
+        const size_t shown = run.Log().find("DEFERRED POPUP (icons/award.png", fanfare);
+        ASSERT_LT(shown, streamed) << "the notice came after the stream\n" << run.Log().substr(fanfare);
+        EXPECT_NE(run.Log().find(refused, shown), std::string::npos) << run.Log().substr(fanfare);
+        EXPECT_EQ(run.Log().find(closed, shown), std::string::npos) << run.Log().substr(fanfare);
+
+        run.Send("600 move " + at + "\n" + Click(kPopupOkX, kPopupOkY));
+        ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, streamed)) << run.Log().substr(streamed);
+        EXPECT_EQ(run.Log().find(refused, streamed), std::string::npos) << run.Log().substr(streamed);
+        QuitThroughTheDialog(run);
+    }
 }
 
 }  // namespace

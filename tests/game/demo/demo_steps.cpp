@@ -90,6 +90,11 @@ std::string Click(int x, int y)
            std::to_string(y) + "\n50 release " + std::to_string(x) + " " + std::to_string(y);
 }
 
+std::string CalmClick(int x, int y)
+{
+    return "600 move " + std::to_string(x) + " " + std::to_string(y) + "\n" + Click(x, y);
+}
+
 void EnterName(TDemoRun& run, const std::string& name)
 {
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().size() - std::min<size_t>(run.Log().size(), 200)))
@@ -160,8 +165,7 @@ void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath)
         << run.Log().substr(played);
     const size_t shown = run.Log().find("DEFERRED POPUP (icons/award.png", played);
     ArrivedShot(run, shotPath, kPopup);
-    run.Send("100 move " + std::to_string(kPopupOkX) + " " + std::to_string(kPopupOkY));
-    run.Send(Click(kPopupOkX, kPopupOkY));
+    run.Send(CalmClick(kPopupOkX, kPopupOkY));
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, shown)) << run.Log().substr(shown);
 }
 
@@ -171,7 +175,7 @@ void QuitThroughTheDialog(TDemoRun& run)
     run.Send("100 close");
     ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, before)) << run.Log();
     FrameShown(run);
-    run.Send(Click(kDialogYesX, kDialogButtonY));
+    run.Send(CalmClick(kDialogYesX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, before)) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();
     EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();

@@ -57,6 +57,9 @@ void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, cons
                          const std::vector<TBox>& ignored);
 // Records of a left click at x, y (the pointer moves there first).
 std::string Click(int x, int y);
+// The same after a pause: a notice or question refuses the clicks of its first half second at
+// rest (and each refused one starts that time again).
+std::string CalmClick(int x, int y);
 // Waits for the name dialog, types the name and confirms it.
 void EnterName(TDemoRun& run, const std::string& name);
 // Clicks a button of a screen just shown, once a frame has shown it, until `expected` is logged
