@@ -1,5 +1,7 @@
 #include "game/interface/windows/df_button.h"
 
+#include <utility>
+
 #include "core/debug/debug_log.h"
 #include "core/time/time_source.h"
 #include "game/interface/windows/window_helpers.h"
@@ -43,8 +45,12 @@ void tDFButton::Draw()
         return;
     TRect place;
     GetWindowRect(&place);
-    if (mReading.IsShown() && place == mPlace)
+    if (mReading.IsShown() && place == mPlace) {
+        if (!std::exchange(mSaidStanding, true))
+            WriteDbg("Button '%s' stands to be read", GetName().c_str());
         return;
+    }
+    mSaidStanding = false;
     mPlace = place;
     mReading.Reset();
     // Real time: a dialog over play stops the game's clock.

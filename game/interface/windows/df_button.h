@@ -27,7 +27,8 @@ public:
     using TButton::Init;
     // "cursor" (default "cursor"), "mask", "reading" (false).
     void Init(TWindowStyle& style) override;
-    // Each frame: the reading time starts again wherever the button is drawn in a new place.
+    // Each frame: the reading time starts again wherever the button is drawn in a new place;
+    // the first frame that draws it where it was logs "Button '<name>' stands to be read".
     void Draw() override;
     // A click, or a hot key: refused within the reading time, when the button has one.
     bool DoPress() override;
@@ -45,6 +46,7 @@ private:
     bool mReads = false;
     tReadingTime mReading;
     TRect mPlace;
+    bool mSaidStanding = false;
 };
 
 // Shows the named cursor; the cursor manager installs it.

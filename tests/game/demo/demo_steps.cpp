@@ -164,7 +164,10 @@ void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath)
     ASSERT_TRUE(run.WaitFor("DEFERRED POPUP (icons/award.png, Award earned: ", 20000, played))
         << run.Log().substr(played);
     const size_t shown = run.Log().find("DEFERRED POPUP (icons/award.png", played);
-    ArrivedShot(run, shotPath, kPopup);
+    // Once OK stands where it is read (a loaded machine may show the panel only at rest), a calm
+    // click.
+    ASSERT_TRUE(run.WaitFor("Button 'popup_ok' stands to be read", 20000, shown)) << run.Log().substr(shown);
+    Shot(run, shotPath);
     run.Send(CalmClick(kPopupOkX, kPopupOkY));
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, shown)) << run.Log().substr(shown);
 }

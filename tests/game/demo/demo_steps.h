@@ -32,8 +32,7 @@ constexpr int kDialogYesX = 310, kDialogNoX = 490, kDialogButtonY = 360;
 constexpr int kPauseLeft = 220, kPauseTop = 140, kPauseRight = 580, kPauseBottom = 460;
 constexpr int kPauseMenuX = 400, kPauseMenuY = 344, kPauseQuitY = 394;
 
-// A scene's popup (scripts/popup.lua) and its OK.
-constexpr TBox kPopup{140, 150, 660, 450};
+// A scene's popup's OK (scripts/popup.lua).
 constexpr int kPopupOkX = 400, kPopupOkY = 413;
 
 // Where the interface moves by itself: the glitter round the diary button and the paw print.
@@ -76,8 +75,9 @@ int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from);
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.
 void LeavePlayForTheMenu(TDemoRun& run);
-// After `from` in the log: an award's notice pops up (the award's fanfare first); once it has
-// slid in, OK closes it and the game goes on. The picture of it is left at `shotPath`.
+// After `from` in the log: an award's notice pops up (the award's fanfare first); once it
+// stands still, a calm click on OK closes it and the game goes on. The picture of it is left at
+// `shotPath`.
 void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath);
 // Closes the window, answers the dialog with "Quit" and checks a clean end.
 void QuitThroughTheDialog(TDemoRun& run);

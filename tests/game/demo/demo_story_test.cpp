@@ -503,7 +503,9 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Click(kCloseX, kBookButtonY, 400);
     ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/forest/lantern_popup.png, The lantern's shutters", mark));
-    ArrivedShot(*mRun, Artifact("popup"), kPopup);
+    ASSERT_NO_FATAL_FAILURE(Expect("Button 'popup_ok' stands to be read",
+                                   mRun->Log().find("DEFERRED POPUP (quest/forest/lantern_popup.png", mark)));
+    Shot(*mRun, Artifact("popup"));
     const size_t explained = Mark();
     Click(kPopupOkX, kPopupOkY, 600);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_BeginScene(quest/forest/lantern.lua)", explained));
@@ -579,7 +581,8 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/clearing/home_at_last.png, Home at last, ", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Your score: 155 of 170 points, with 11 of the 12 awards.)", mark));
     const size_t ending = mRun->Log().find("DEFERRED POPUP (quest/clearing/home_at_last.png", mark);
-    const TPicture end = ArrivedShot(*mRun, Artifact("the_end"), kPopup);
+    ASSERT_NO_FATAL_FAILURE(Expect("Button 'popup_ok' stands to be read", ending));
+    const TPicture end = Shot(*mRun, Artifact("the_end"));
     // Around it the game has gone dark, the bar's ivy, paw print and glitter with the bar.
     for (const TBox& box : {TBox{0, 497, 96, 531}, kLivelyInterface, TBox{704, 497, 800, 531}})
         EXPECT_LT(MeanBrightness(end, box), 6.0) << box.left << "," << box.top;
