@@ -32,9 +32,13 @@ function pieces.SmallButton(name, label, x, y, command, closes, key, kind)
 end
 
 -- A button of the small question dialogs (quit, delete a player), from dialog.zvp. The
--- default one answers both Return and Escape: it is the answer that changes nothing.
+-- default one answers both Return and Escape: it is the answer that changes nothing. A click
+-- answers only once the question has been up for the reading time (tDFButton's "reading"): a
+-- stream of clicks on what opened it (the pause screen's Quit lies partly under its Quit)
+-- answers nothing.
 function pieces.DialogButton(name, x, isDefault)
-    return Button{
+    return tDFButton{
+        reading = true,
         name = name, x = x, y = 150,
         graphics = {"images/dialog/button_normal.png", "images/dialog/button_pressed.png",
                     "images/dialog/button_hover.png"},

@@ -41,11 +41,15 @@ HEROINE = "NELKA"
 -- saved game continues where she was; "via" names the scene she is walking into (LeaveFor),
 -- so that only a way in from the last scene places her at its entry. `here` is her own scene,
 -- whatever window is over it.
+-- The place last noted in this scene, as noted: asked every few frames, it is not read back
+-- from the game state (each read is logged).
+local noted = {}
 local function NoteWhereSheIs(heroine, here)
     local at = heroine:GetPosition()
+    noted = { x = math.floor(at.x + 0.5), y = math.floor(at.y + 0.5) }
     game:SetString("at_scene", here)
-    game:Set("at_x", math.floor(at.x + 0.5))
-    game:Set("at_y", math.floor(at.y + 0.5))
+    game:Set("at_x", noted.x)
+    game:Set("at_y", noted.y)
 end
 
 -- Where the heroine of this scene's script stands is noted, when she is in it (a puzzle's
@@ -79,13 +83,22 @@ local function PlaceHeroine(heroine, starts)
     return false
 end
 
+-- Whether the game state has the heroine where she stands: noted as the scene took her up or
+-- as her place was last kept.
+local function Noted(heroine)
+    local at = heroine:GetPosition()
+    return noted.x == math.floor(at.x + 0.5) and noted.y == math.floor(at.y + 0.5)
+end
+
 -- Inside the heroine's script, once the player has control, for as long as the scene lasts:
--- the first time she walks at the player's word the walking hint goes for good, and each time
--- she comes to rest after a walk the place is kept in the saved game (a game ended by the
--- system, with no question, loses no more than the walk under way).
+-- the first time she walks at the player's word the walking hint goes for good, and when she
+-- stands at the player's word somewhere the game state does not have her, the place is kept
+-- in the saved game (a game ended by the system, with no question, loses no more than the walk
+-- under way). One click is one save: a walk whose end starts a step (she is in a cut-scene) is
+-- kept by the step's own save (KeepProgress, OpenSubScene, the change of scene), or, by a step
+-- that keeps nothing, once the player has her again.
 local function KeepTrack(heroine)
     local from = heroine:GetPosition()
-    local walking = false
     while true do
         Wait(10)
         local now = heroine:GetPosition()
@@ -94,8 +107,7 @@ local function KeepTrack(heroine)
             game:Set("hint_walked", 1)
             SetDefaultInventoryWindowText("")
         end
-        if walking and not moved then KeepProgress() end
-        walking = moved
+        if not moved and heroine:GetMode() == MODE.FOLLOWCLICKS and not Noted(heroine) then KeepProgress() end
         from = now
     end
 end
@@ -166,6 +178,9 @@ function HeroineSpec(starts, setup)
             NoteWhereSheIs(self, game:GetCurrentScene())
             self:SetMode(MODE.CUTSCENE)
             if setup then setup(self, resumed) end
+            -- A walk in is the scene's own: a Continue places her at the way in and walks her in
+            -- again, so the place she walked to needs no save.
+            NoteWhereSheIs(self, game:GetCurrentScene())
             self:SetMode(MODE.FOLLOWCLICKS)
             KeepTrack(self)
         end,
@@ -328,10 +343,11 @@ end
 
 -- Inside an actor's script: opens the sub-scene `name` (a puzzle) over this scene at the next
 -- update. This scene stands still under it, and a game saved inside it (which keeps no place of
--- its own) goes on in this scene: where the heroine stands is noted first, so that she is found
--- there again.
+-- its own) goes on in this scene: where the heroine stands is kept first (unless the saved game
+-- has her there already), so that she is found there again.
 function OpenSubScene(name)
-    NoteWhereTheHeroineIs()
+    local heroine = ActorNamed(HEROINE)
+    if heroine and not Noted(heroine) then KeepProgress() end
     scene:ChainToSubScene(name)
 end
 

@@ -1,7 +1,9 @@
 -- A scene's popup (scene:DoPopup(picture, title, body)): a panel with the picture and the text
 -- slides in over the game, which waits paused; "OK" slides it out. The scene hands the texts
 -- over as Lua values in the dialog's table (gDialogTable: popupgfx, title, body); they are
--- shown as they stand, never read as code.
+-- shown as they stand, never read as code. A click on OK acts only once the panel has rested
+-- for the reading time (tDFButton's "reading"): a stream of clicks running on into the popup
+-- closes nothing. Return and Escape close it at once.
 
 local popup = gDialogTable or {}
 local titleFont = {"fonts/bold.mvec", 24, Color(224, 200, 144)}
@@ -28,8 +30,8 @@ MakeDialog{
                  flags = kHAlignCenter + kVAlignCenter},
             Picture(),
             Text{name = "body", x = 184, y = 64, w = 316, h = 160, font = bodyFont},
-            Button{
-                name = "popup_ok", x = kCenter, y = 244, w = 130, h = 40, default = true, cancel = true,
+            tDFButton{
+                name = "popup_ok", x = kCenter, y = 244, w = 130, h = 40, default = true, cancel = true, reading = true,
                 graphics = {"images/button_small_normal.png", "images/button_small_pressed.png",
                             "images/button_small_hover.png"},
                 mask = "images/button_small_mask.png", sound = "audio/sfx/click.ogg",

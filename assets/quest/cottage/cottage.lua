@@ -66,7 +66,11 @@ local function TryDoor(door, mira)
     mira:SetMode(MODE.CUTSCENE)
     if game:Get("left_home") == 0 then
         game:Set("left_home", 1)
-        Award("award_left_home")
+        -- The step is kept with the change of scene, whose save is the one this click makes:
+        -- only the award goes into the scores now, before it is told.
+        local earned = EarnAwards("award_left_home")
+        KeepAwards()
+        TellAwards(earned)
     end
     LeaveFor("garden")
 end

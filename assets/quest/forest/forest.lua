@@ -20,11 +20,11 @@ local function Arrive(mira, resumed)
     else
         coroutine.yield(RESUME.ON_FADE)
     end
-    -- Only heard: heard once it has been said to its end (play left during it says it again).
+    -- Heard, the line is done, and kept by the next save: the change of scene that brought her
+    -- here has just saved.
     if game:Get("forest_arrived") == 0 then
         SayAndWait(mira, "mira_forest_dark")
         game:Set("forest_arrived", 1)
-        KeepProgress()
     end
 end
 

@@ -1,6 +1,9 @@
 #include "game/interface/windows/df_button.h"
 
+#include <utility>
+
 #include "core/debug/debug_log.h"
+#include "core/time/time_source.h"
 #include "game/interface/windows/window_helpers.h"
 #include "game/script/best_ref.h"
 #include "game/script/window_autoreg.h"
@@ -32,6 +35,35 @@ void tDFButton::Init(TWindowStyle& style)
     const str mask = style.GetString("mask", str());
     if (!mask.empty())
         mMask.Load(mask);
+    mReads = style.GetBool("reading", false);
+}
+
+void tDFButton::Draw()
+{
+    TButton::Draw();
+    if (!mReads)
+        return;
+    TRect place;
+    GetWindowRect(&place);
+    if (mReading.IsShown() && place == mPlace) {
+        if (!std::exchange(mSaidStanding, true))
+            WriteDbg("Button '%s' stands to be read", GetName().c_str());
+        return;
+    }
+    mSaidStanding = false;
+    mPlace = place;
+    mReading.Reset();
+    // Real time: a dialog over play stops the game's clock.
+    mReading.Shown(TimerNow());
+}
+
+bool tDFButton::DoPress()
+{
+    if (mReads && !mReading.Click(TimerNow())) {
+        WriteDbg("Button '%s': a click before it could be read: nothing done", GetName().c_str());
+        return true;
+    }
+    return TButton::DoPress();
 }
 
 void tDFButton::SetHitMask(const TColor32* pixels, unsigned pitch, int width, int height)

@@ -1,7 +1,10 @@
 #pragma once
 // The game's button: presses count only on the set pixels of an optional hit mask (a picture
 // whose red channel marks the button), it claims the mouse while the pointer is over or down
-// on it, and shows its own cursor when the pointer arrives.
+// on it, and shows its own cursor when the pointer arrives. With "reading", a click acts only
+// once the button has stood in its place for the reading time, as a choice list's row does (a
+// window sliding in is read where it comes to rest); the keys of a default or cancel button
+// act at once.
 //   tDFButton{ name = "door", mask = "ui/door_mask", cursor = "cursor_use", graphics = { ... } }
 
 #include <cstdint>
@@ -9,7 +12,9 @@
 #include <vector>
 
 #include "core/math/color.h"
+#include "core/math/rect.h"
 #include "game/interface/windows/hit_mask.h"
+#include "game/script/reading_time.h"
 #include "ui/widgets/button.h"
 
 class tDFButton : public TButton
@@ -20,8 +25,13 @@ public:
     ~tDFButton() override;
     static TWindow* DynamicCreate();
     using TButton::Init;
-    // "cursor" (default "cursor"), "mask".
+    // "cursor" (default "cursor"), "mask", "reading" (false).
     void Init(TWindowStyle& style) override;
+    // Each frame: the reading time starts again wherever the button is drawn in a new place;
+    // the first frame that draws it where it was logs "Button '<name>' stands to be read".
+    void Draw() override;
+    // A click, or a hot key: refused within the reading time, when the button has one.
+    bool DoPress() override;
     // Over a set pixel of the mask; anywhere without one.
     bool TestMousePoint(const TPoint& point) const;
     bool OnMouseDown(const TPoint& point) override;
@@ -33,6 +43,10 @@ public:
 private:
     str mCursor;
     tHitMask mMask;
+    bool mReads = false;
+    tReadingTime mReading;
+    TRect mPlace;
+    bool mSaidStanding = false;
 };
 
 // Shows the named cursor; the cursor manager installs it.

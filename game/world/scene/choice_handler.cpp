@@ -54,8 +54,7 @@ void tChoiceHandler::DumpChoiceText()
 {
     LOGIT("tChoiceHandler::DumpChoiceText()\n");
     mChoices.clear();
-    mShownAt.reset();
-    mRefusedAt.reset();
+    mReading.Reset();
     mSaidTakesClicks = false;
     DisableWindow(FindIn(GetGameWindow(), kChoiceBox));
 }
@@ -64,8 +63,7 @@ void tChoiceHandler::Draw()
 {
     if (mChoices.empty())
         return;
-    if (!mShownAt)
-        mShownAt = GameClockTime();
+    mReading.Shown(GameClockTime());
     if (!mSaidTakesClicks && TakesClicks()) {
         mSaidTakesClicks = true;
         LOGIT("tChoiceHandler: the choices take clicks\n");
@@ -74,8 +72,7 @@ void tChoiceHandler::Draw()
 
 bool tChoiceHandler::TakesClicks() const
 {
-    const uint32_t now = GameClockTime();
-    return mShownAt && now - *mShownAt >= kReadingMs && (!mRefusedAt || now - *mRefusedAt >= kReadingMs);
+    return mReading.TakesClicks(GameClockTime());
 }
 
 void tChoiceHandler::CreateChoiceText(const std::vector<str>& choices)
@@ -134,10 +131,9 @@ void tChoiceHandler::CreateChoiceText(const std::vector<str>& choices)
 
 void tChoiceHandler::ChoiceClicked(int index)
 {
-    if (IsChoiceOpen() && !TakesClicks()) {
+    if (IsChoiceOpen() && !mReading.Click(GameClockTime())) {
         LOGIT("tChoiceHandler: row %d was clicked before the choices could be read: nothing chosen\n", index);
         MET_Count("inactiveclick");
-        mRefusedAt = GameClockTime();
         return;
     }
     LOGIT("tChoiceHandler::ChoiceClicked(%d)\n", index);

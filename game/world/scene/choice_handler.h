@@ -8,10 +8,10 @@
 
 #include "core/math/rect.h"
 #include "core/text/str.h"
+#include "game/script/reading_time.h"
 #include "game/world/text/text_spec.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 struct TPoint;
@@ -26,10 +26,8 @@ public:
     };
 
     // How long a list is on the screen, in play (the game's clock: a dialog over play stops
-    // it), before it takes a click. A person sees a new list after about a quarter of a second
-    // and reads a row in as much again; a click sooner was made before the list appeared, and
-    // so is one that follows a refused click as soon.
-    static constexpr uint32_t kReadingMs = 500;
+    // it), before it takes a click.
+    static constexpr uint32_t kReadingMs = tReadingTime::kReadingMs;
 
     tChoiceHandler();
     ~tChoiceHandler();
@@ -54,10 +52,8 @@ public:
 private:
     std::vector<tChoice> mChoices;
     tTextSpec mSaySpec;
-    // The game's time at the first frame that showed the list.
-    std::optional<uint32_t> mShownAt;
-    // The game's time of the last click refused while the list was open.
-    std::optional<uint32_t> mRefusedAt;
+    // On the game's clock, from the first frame that showed the list.
+    tReadingTime mReading;
     bool mSaidTakesClicks = false;
 };
 

@@ -109,8 +109,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, run.Log().find("delete_no", mark))) << run.Log();
     FrameShown(run);
-    run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
-    run.Send(Click(kDialogYesX, kDeleteYesY));
+    run.Send(CalmClick(kDialogYesX, kDeleteYesY));
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
     EXPECT_EQ(Count(run.Log(), "Player created", mark), 0u) << run.Log();
     EXPECT_EQ(run.Log().find("Starting a new game"), std::string::npos) << run.Log();
@@ -175,8 +174,7 @@ void DeleteTheChosenPlayer(TDemoRun& run)
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 move " + std::to_string(kDialogYesX) + " " + std::to_string(kDeleteYesY));
-    run.Send(Click(kDialogYesX, kDeleteYesY));
+    run.Send(CalmClick(kDialogYesX, kDeleteYesY));
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
 }
 

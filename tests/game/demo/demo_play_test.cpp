@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,103 @@ TEST(DemoPlay, TheCottageIsPlayedInTheGameWindowAndLeftForTheMenu)
     // Progress made in a scene is kept without a change of scene: her first walk retired the
     // walking hint for good.
     EXPECT_NE(dump.find(":key = hint_walked\n"), std::string::npos) << dump;
+}
+
+// One click is one write of the player's file. A plain walk keeps where Mira comes to rest; a
+// walk whose end starts a step is kept by the step's own save alone: the drawer and the note
+// (each keeps its award with it), the door (its award, then the change of scene).
+TEST(DemoPlay, EachClickInTheCottageWritesThePlayersFileOnce)
+{
+    TDemoRun run(BuildRoot(), std::string(), {}, std::string(), RenamesLogged());
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+    ASSERT_TRUE(run.WaitFor("EarnAward(award_woke_up)", 30000)) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(
+        CloseAwardNotice(run, run.Log().find("EarnAward(award_woke_up)"), run.TempDir() + "/award.png"));
+    const std::string written = " to " + run.Home() + "/share/tessivander/prefs.dat\n";
+    const struct
+    {
+        const char* what;
+        int x, y;
+        const char* met;    // what the click met
+        const char* award;  // earned, its notice closed; none: the save is waited for
+        const char* done;   // the act over
+    } acts[] = {
+        {"a plain walk", kFloorX, kFloorY, "MET_Event(ClickedOnZone, Ground, )", nullptr, nullptr},
+        {"the drawer", 415, 335, "MET_Event(ClickedOnActor, DRAWER, )", "award_found_key", nullptr},
+        {"the note", 423, 292, "MET_Event(ClickedOnActor, NOTE, )", "award_read_note", "PlayVox(audio/vox/cottage_note_think"},
+        {"the door", 635, 300, "MET_Event(ClickedOnActor, DOOR, )", "award_left_home", "MET_BeginScene(garden)"},
+    };
+    std::vector<size_t> marks;
+    for (const auto& act : acts) {
+        SCOPED_TRACE(act.what);
+        // A click made while the last step still holds Mira is not hers: made again.
+        size_t mark = std::string::npos;
+        for (int i = 0; i < 30 && mark == std::string::npos; ++i) {
+            const size_t before = run.Log().size();
+            run.Send("300 move " + std::to_string(act.x) + " " + std::to_string(act.y));
+            FrameShown(run);
+            run.Send(Click(act.x, act.y));
+            if (ClickMet(run, {act.met}, before) == 0)
+                mark = before;
+        }
+        ASSERT_NE(mark, std::string::npos) << run.Log();
+        marks.push_back(mark);
+        if (act.award) {
+            ASSERT_NO_FATAL_FAILURE(CloseAwardNotice(run, mark, run.TempDir() + "/award.png"));
+        } else {
+            ASSERT_TRUE(run.WaitFor(written, 20000, mark)) << run.Log().substr(mark);
+        }
+        if (act.done) {
+            ASSERT_TRUE(run.WaitFor(act.done, 30000, mark)) << run.Log().substr(mark);
+        }
+    }
+    // Whatever an act wrote, it wrote before the next began; the last, before the quit.
+    FrameShown(run);
+    marks.push_back(run.Log().size());
+    for (size_t i = 0; i + 1 < marks.size(); ++i) {
+        SCOPED_TRACE(acts[i].what);
+        EXPECT_EQ(WritesOf(run, "prefs.dat", marks[i], marks[i + 1]), 1u)
+            << run.Log().substr(marks[i], marks[i + 1] - marks[i]);
+        EXPECT_EQ(WritesOf(run, "hiscore.dat", marks[i], marks[i + 1]), acts[i].award ? 1u : 0u);
+    }
+    QuitThroughTheDialog(run);
+}
+
+// A stream of clicks on the spot where OK will be, running on from before an award's notice
+// appears until well after it has slid in: the notice stays while the clicks go on, however
+// fast or slow they come (each one it refuses starts its reading time again), and a calm click
+// after them closes it at once.
+TEST(DemoPlay, AStreamOfClicksRunningIntoAnAwardNoticeClosesItOnlyOnceItStops)
+{
+    const std::string refused = "Button 'popup_ok': a click before it could be read", closed = "PlaySFX(audio/sfx/window_out.ogg)";
+    for (const int everyMs : {30, 200, 350}) {
+        SCOPED_TRACE("a click every " + std::to_string(everyMs) + " ms");
+        TDemoRun run(BuildRoot());
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+        // The award's fanfare plays a moment before its notice: the stream starts with it.
+        ASSERT_TRUE(run.WaitFor("tSFXManager::Play(audio/sfx/award.ogg", 30000)) << run.Log();
+        const size_t fanfare = run.Log().find("tSFXManager::Play(audio/sfx/award.ogg");
+        const std::string at = std::to_string(kPopupOkX) + " " + std::to_string(kPopupOkY);
+        std::string stream = "0 move " + at;
+        for (int sent = 0; sent < 2500; sent += everyMs)
+            stream += "\n" + std::to_string(everyMs - everyMs / 2) + " press " + at + "\n" +
+                      std::to_string(everyMs / 2) + " release " + at;
+        run.Send(stream);
+        // Once a frame has followed the last click, all of them have been taken or refused.
+        FrameShown(run);
+        const size_t streamed = run.Log().size();
+        const size_t shown = run.Log().find("DEFERRED POPUP (icons/award.png", fanfare);
+        ASSERT_LT(shown, streamed) << "the notice came after the stream\n" << run.Log().substr(fanfare);
+        EXPECT_NE(run.Log().find(refused, shown), std::string::npos) << run.Log().substr(fanfare);
+        EXPECT_EQ(run.Log().find(closed, shown), std::string::npos) << run.Log().substr(fanfare);
+
+        run.Send("600 move " + at + "\n" + Click(kPopupOkX, kPopupOkY));
+        ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, streamed)) << run.Log().substr(streamed);
+        EXPECT_EQ(run.Log().find(refused, streamed), std::string::npos) << run.Log().substr(streamed);
+        QuitThroughTheDialog(run);
+    }
 }
 
 }  // namespace

@@ -79,14 +79,14 @@ TEST(DemoProgram, ReactsToPointerAndCloseRequests)
     TPicture asking;
     ASSERT_TRUE(LoadPng(dir + "/asking.png", &asking));
     EXPECT_GT(CountDifferingPixels(over, asking, 8, 210, 200, 590, 400), 20000u);
-    run.Send(Click(kDialogNoX, kDialogButtonY));
+    run.Send(CalmClick(kDialogNoX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
 
     // The menu's own Quit asks as well; "Quit" ends the program.
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kQuitX, kQuitY, "Asking whether to quit", mark)) << run.Log();
     FrameShown(run);
-    run.Send(Click(kDialogYesX, kDialogButtonY));
+    run.Send(CalmClick(kDialogYesX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, mark)) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();
     EXPECT_EQ(run.Log().find("Lua error"), std::string::npos) << run.Log();

@@ -29,7 +29,7 @@ TEST(DemoQuitScript, AQuitScriptThatFailsAfterItsQuestionStillQuits)
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     run.Send("100 close");
     ASSERT_NO_FATAL_FAILURE(AwaitTheQuestionShown(run, 0));
-    run.Send("50 move 271 374\n50 press 271 374\n50 release 271 374");
+    run.Send(CalmClick(271, 374));
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_yes")) << run.Log();
     EXPECT_TRUE(run.WaitFor("broken after the question; quitting")) << run.Log();
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();

@@ -111,7 +111,7 @@ TEST(DemoQuit, TheQuitDialogCanBeAnsweredWithoutItsPictures)
     ASSERT_TRUE(run.WaitFor("Asking whether to quit")) << run.Log();
     ASSERT_TRUE(run.Screenshot(ArtifactDir() + "/pictureless_dialog.png"));
     // Where the label "Quit" shows (see the screenshot).
-    run.Send("50 move 271 374\n50 press 271 374\n50 release 271 374");
+    run.Send(CalmClick(271, 374));
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_yes")) << run.Log();
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();

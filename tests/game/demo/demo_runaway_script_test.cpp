@@ -68,7 +68,7 @@ TEST(DemoRunawayScript, ASignalOrTheCloseBoxIsAnsweredWhateverAScriptDoes)
                 run.Send("0 close");
                 ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
                 ASSERT_TRUE(run.Screenshot(run.TempDir() + "/question.png")) << run.Log();
-                run.Send(Click(kDialogYesX, kDialogButtonY));
+                run.Send(CalmClick(kDialogYesX, kDialogButtonY));
             }
             EXPECT_EQ(run.Finish(), 0) << run.Log();
             EXPECT_NE(run.Log().find(std::string(file) + " stopped at line 1", mark), std::string::npos) << run.Log();

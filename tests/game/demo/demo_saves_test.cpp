@@ -252,7 +252,9 @@ TEST(DemoSaves, ANewGameStartsFromNothingOfTheGameBefore)
         ASSERT_TRUE(run.WaitFor("Asking before starting over the saved game")) << run.Log();
         const size_t asked = run.Log().size();
         EXPECT_EQ(run.Log().find("Starting a new game"), std::string::npos) << run.Log();
-        ASSERT_TRUE(ClickUntil(run, kDialogYesX, kDialogButtonY, "Starting a new game", asked)) << run.Log();
+        FrameShown(run);
+        run.Send(CalmClick(kDialogYesX, kDialogButtonY));
+        ASSERT_TRUE(run.WaitFor("Starting a new game", 20000, asked)) << run.Log();
         ASSERT_TRUE(run.WaitFor("tGamestate::SetScene(cottage, pushes garden)", 20000, asked)) << run.Log();
         ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, Mira at ", 20000, asked)) << run.Log();
         EXPECT_EQ(MiraAtTheStart(run, asked), start);

@@ -91,6 +91,11 @@ std::string Click(int x, int y)
            std::to_string(y) + "\n50 release " + std::to_string(x) + " " + std::to_string(y);
 }
 
+std::string CalmClick(int x, int y)
+{
+    return "600 move " + std::to_string(x) + " " + std::to_string(y) + "\n" + Click(x, y);
+}
+
 void EnterName(TDemoRun& run, const std::string& name)
 {
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().size() - std::min<size_t>(run.Log().size(), 200)))
@@ -186,9 +191,11 @@ void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath)
     ASSERT_TRUE(run.WaitFor("DEFERRED POPUP (icons/award.png, Award earned: ", 20000, played))
         << run.Log().substr(played);
     const size_t shown = run.Log().find("DEFERRED POPUP (icons/award.png", played);
-    ArrivedShot(run, shotPath, kPopup);
-    run.Send("100 move " + std::to_string(kPopupOkX) + " " + std::to_string(kPopupOkY));
-    run.Send(Click(kPopupOkX, kPopupOkY));
+    // Once OK stands where it is read (a loaded machine may show the panel only at rest), a calm
+    // click.
+    ASSERT_TRUE(run.WaitFor("Button 'popup_ok' stands to be read", 20000, shown)) << run.Log().substr(shown);
+    Shot(run, shotPath);
+    run.Send(CalmClick(kPopupOkX, kPopupOkY));
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, shown)) << run.Log().substr(shown);
 }
 
@@ -206,7 +213,7 @@ void QuitThroughTheDialog(TDemoRun& run)
     run.Send("100 close");
     ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, before)) << run.Log();
     FrameShown(run);
-    run.Send(Click(kDialogYesX, kDialogButtonY));
+    run.Send(CalmClick(kDialogYesX, kDialogButtonY));
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!", 20000, before)) << run.Log();
     EXPECT_EQ(run.Finish(), 0) << run.Log();
     EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();

@@ -33,8 +33,7 @@ constexpr int kDialogYesX = 310, kDialogNoX = 490, kDialogButtonY = 360;
 constexpr int kPauseLeft = 220, kPauseTop = 140, kPauseRight = 580, kPauseBottom = 460;
 constexpr int kPauseMenuX = 400, kPauseMenuY = 344, kPauseQuitY = 394;
 
-// A scene's popup (scripts/popup.lua) and its OK.
-constexpr TBox kPopup{140, 150, 660, 450};
+// A scene's popup's OK (scripts/popup.lua).
 constexpr int kPopupOkX = 400, kPopupOkY = 413;
 
 // Where the interface moves by itself: the glitter round the diary button and the paw print.
@@ -58,6 +57,9 @@ void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, cons
                          const std::vector<TBox>& ignored);
 // Records of a left click at x, y (the pointer moves there first).
 std::string Click(int x, int y);
+// The same after a pause: a notice or question refuses the clicks of its first half second at
+// rest (and each refused one starts that time again).
+std::string CalmClick(int x, int y);
 // Waits for the name dialog, types the name and confirms it.
 void EnterName(TDemoRun& run, const std::string& name);
 // Clicks a button of a screen just shown, once a frame has shown it, until `expected` is logged
@@ -80,8 +82,9 @@ std::string NameUnderThePointer(TDemoRun& run, int x, int y);
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.
 void LeavePlayForTheMenu(TDemoRun& run);
-// After `from` in the log: an award's notice pops up (the award's fanfare first); once it has
-// slid in, OK closes it and the game goes on. The picture of it is left at `shotPath`.
+// After `from` in the log: an award's notice pops up (the award's fanfare first); once it
+// stands still, a calm click on OK closes it and the game goes on. The picture of it is left at
+// `shotPath`.
 void CloseAwardNotice(TDemoRun& run, size_t from, const std::string& shotPath);
 // Ends the run as the system would (a quit signal), and checks that it ended cleanly.
 void EndCleanly(TDemoRun& run);

@@ -503,9 +503,11 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Click(kCloseX, kBookButtonY, 400);
     ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/forest/lantern_popup.png, The lantern's shutters", mark));
-    ArrivedShot(*mRun, Artifact("popup"), kPopup);
+    ASSERT_NO_FATAL_FAILURE(Expect("Button 'popup_ok' stands to be read",
+                                   mRun->Log().find("DEFERRED POPUP (quest/forest/lantern_popup.png", mark)));
+    Shot(*mRun, Artifact("popup"));
     const size_t explained = Mark();
-    Click(kPopupOkX, kPopupOkY, 100);
+    Click(kPopupOkX, kPopupOkY, 600);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_BeginScene(quest/forest/lantern.lua)", explained));
     EXPECT_EQ(mRun->Log().find("++DiaryAccesses", explained), std::string::npos) << mRun->Log().substr(explained);
     const TPicture puzzle = ArrivedShot(*mRun, Artifact("lantern"), kPuzzle);
@@ -579,12 +581,13 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(Expect("DEFERRED POPUP (quest/clearing/home_at_last.png, Home at last, ", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Your score: 155 of 170 points, with 11 of the 12 awards.)", mark));
     const size_t ending = mRun->Log().find("DEFERRED POPUP (quest/clearing/home_at_last.png", mark);
-    const TPicture end = ArrivedShot(*mRun, Artifact("the_end"), kPopup);
+    ASSERT_NO_FATAL_FAILURE(Expect("Button 'popup_ok' stands to be read", ending));
+    const TPicture end = Shot(*mRun, Artifact("the_end"));
     // Around it the game has gone dark, the bar's ivy, paw print and glitter with the bar.
     for (const TBox& box : {TBox{0, 497, 96, 531}, kLivelyInterface, TBox{704, 497, 800, 531}})
         EXPECT_LT(MeanBrightness(end, box), 6.0) << box.left << "," << box.top;
     EXPECT_EQ(mRun->Log().find("GAME WAS OVER", mark), std::string::npos) << "the end waits for the player";
-    Click(kPopupOkX, kPopupOkY, 100);
+    Click(kPopupOkX, kPopupOkY, 600);
     ASSERT_NO_FATAL_FAILURE(Expect("GAME WAS OVER", ending));
     ASSERT_NO_FATAL_FAILURE(Expect("Score entry shown: layouts/hiscore.lua", ending));
     SavedVariable("game_finished", 1);
@@ -691,7 +694,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Click(kPlayerOkX, kPageButtonY, 300);
     ASSERT_NO_FATAL_FAILURE(Expect("Asking before starting over the saved game", mark));
     Shot(*mRun, Artifact("start_again"));
-    Click(kDialogNoX, kDialogButtonY, 300);
+    Click(kDialogNoX, kDialogButtonY, 600);
     ASSERT_NO_FATAL_FAILURE(Expect("New game dialog answered: newgame_no", mark));
     EXPECT_EQ(mRun->Log().find("Starting a new game", mark), std::string::npos);
     EXPECT_EQ(mRun->Log().find("PlayVox(audio/vox/mira_opening"), std::string::npos) << "the opening line again";
@@ -701,7 +704,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(Expect("Main menu closed: menu_quit", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Asking whether to quit", mark));
     FrameShown(*mRun);
-    Click(kDialogYesX, kDialogButtonY, 300);
+    Click(kDialogYesX, kDialogButtonY, 600);
     ASSERT_NO_FATAL_FAILURE(Expect("QUITTING THE APP!", mark));
     EXPECT_EQ(mRun->Finish(), 0);
     // (A game continued and left: only the bar's line was shown.)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/log_capture.h"
+#include "core/time/time_source.h"
 #include "core/script/message.h"
 #include "game/interface/layout_fixture.h"
 #include "game/interface/windows/df_button.h"
@@ -124,6 +125,50 @@ TEST_F(GameWindowsTest, MaskedButtonTakesPressesOnlyOnRedPixels)
             EXPECT_FALSE(button->OnMouseDown(c.point));
         }
     }
+}
+
+// A reading button takes a click only once it has stood in its place for the reading time, and
+// a click it refuses starts that time again: a stream of clicks that began before it was drawn
+// presses nothing while it goes on, however fast or slow; a calm click after it presses at once.
+// Drawn in a new place (a panel sliding in), it reads from there; a key presses it at once.
+TEST_F(GameWindowsTest, AReadingButtonTakesNoClickOfAStreamThatRanIntoIt)
+{
+    uint32_t now = 1000;
+    SetTimeSource([&] { return now; });
+    for (const uint32_t everyMs : {30u, 200u, 350u}) {
+        SCOPED_TRACE(everyMs);
+        Layout("tDFButton{ name = 'b', w = 20, h = 20, close = true, reading = true }");
+        auto* button = GetCast<tDFButton>(Find("b"));
+        ASSERT_NE(button, nullptr);
+        Lua("gReturnValue = nil");
+        const auto click = [&] {
+            button->OnMouseDown(TPoint(5, 5));
+            button->OnMouseUp(TPoint(5, 5));
+            const bool pressed = LuaTrue("gReturnValue == 'b'");
+            Lua("gReturnValue = nil");
+            return pressed;
+        };
+        EXPECT_FALSE(click()) << "before it was drawn";
+        // Sliding in for 300 ms, then standing still for two seconds of the stream.
+        const uint32_t rests = now + 300, ends = now + 2300;
+        for (now += everyMs; now < ends; now += everyMs) {
+            button->SetWindowPos(now < rests ? int(rests - now) / 10 : 0, 0);
+            button->Draw();
+            EXPECT_FALSE(click()) << now;
+        }
+        now += tReadingTime::kReadingMs - everyMs;
+        button->Draw();
+        EXPECT_TRUE(click()) << "a calm click";
+        // Drawn in a new place, it reads again; a key (Return or Escape on a default or cancel
+        // button: DoCommand) acts at once.
+        button->SetWindowPos(5, 0);
+        button->Draw();
+        EXPECT_FALSE(click());
+        button->DoCommand();
+        EXPECT_TRUE(LuaTrue("gReturnValue == 'b'")) << "a key";
+        wm->_PopModal();
+    }
+    SetTimeSource(nullptr);
 }
 
 TEST_F(GameWindowsTest, MissingMaskIsLoggedAndTheButtonTakesPressesAnywhere)

@@ -1,10 +1,14 @@
-// The demo's dialogs and pages under the keyboard: Return presses each one's default button and
-// Escape its way back; and the other games' page says where a link leads when it is pressed,
-// also when no browser starts.
+// The demo's dialogs and pages under the keyboard and the mouse: Return presses each one's default
+// button and Escape its way back, a click on a notice's or question's answer waits for the
+// reading time; and the other games' page says where a link leads when it is pressed, also when
+// no browser starts.
 
 #include <string>
 
+#include "common/log_capture.h"
 #include "core/platform/event.h"
+#include "core/time/time_source.h"
+#include "game/interface/windows/df_button.h"
 #include "game/screens/menu_fixture.h"
 #include "game/script/window_autoreg.h"
 #include "online/xsell/xsell_window.h"
@@ -76,6 +80,43 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeTheWayBack)
         CloseTop();
         Run("gNameGiven = nil");
     }
+}
+
+// The answers of what may come up under a stream of clicks (the scenes' popups, the error and
+// notice dialog, the small questions) read before they take a click: one at once is refused.
+TEST_F(DialogKeysTest, TheAnswersOfNoticesAndQuestionsReadBeforeTheyTakeAClick)
+{
+    const uint32_t now = 1000;
+    SetTimeSource([&] { return now; });
+    const struct
+    {
+        const char* file;
+        const char* before;
+        const char* answer;
+    } cases[] = {
+        {"scripts/popup.lua", "gDialogTable = { 'scripts/popup.lua' }", "popup_ok"},
+        {"scripts/ok.lua", "gDialogTable = {}", "ok"},
+        {"layouts/quitdialog.lua", "", "quit_yes"},
+        {"layouts/quitdialog.lua", "", "quit_no"},
+        {"layouts/deleteplayer.lua", "", "delete_yes"},
+        {"layouts/newgame.lua", "", "newgame_yes"},
+    };
+    for (const auto& c : cases) {
+        Run(c.before);
+        ReadLayout(c.file);
+        auto* button = GetCast<tDFButton>(Find(c.answer));
+        ASSERT_NE(button, nullptr) << c.file << " " << c.answer;
+        button->Draw();
+        TLogCapture log;
+        const TPoint middle(button->GetWindowWidth() / 2, button->GetWindowHeight() / 2);
+        button->OnMouseDown(middle);
+        button->OnMouseUp(middle);
+        EXPECT_NE(log.Text().find(std::string("Button '") + c.answer + "': a click before it could be read"),
+                  std::string::npos)
+            << c.file << " " << c.answer;
+        CloseTop();
+    }
+    SetTimeSource(nullptr);
 }
 
 TEST_F(DialogKeysTest, ALinkSaysWhereItLeadsAndWhetherABrowserStarted)
