@@ -167,8 +167,9 @@ TEST(DemoFaults, AnActorsFailingScriptAndAVoiceLineOfRandomBytesLeaveThePlayerIn
     ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
     ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
     ASSERT_TRUE(run.WaitFor("tGirl[BROKEN]::lua_resume returned(1)")) << run.Log();
-    ASSERT_TRUE(run.WaitFor("GLOBAL LUA ERROR:ResumeHelper:")) << run.Log();
-    ASSERT_NO_FATAL_FAILURE(DismissTheErrorAndPause(run, "ResumeHelper"));
+    // Told under the title of the script's file.
+    ASSERT_TRUE(run.WaitFor("GLOBAL LUA ERROR:quest/cottage/cottage.lua:")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(DismissTheErrorAndPause(run, "quest/cottage/cottage.lua"));
     // The line is timed from its text and Mira goes on.
     ASSERT_TRUE(run.WaitFor("EarnAward(award_woke_up)")) << run.Log();
     ASSERT_NO_FATAL_FAILURE(

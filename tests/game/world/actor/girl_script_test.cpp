@@ -153,21 +153,40 @@ TEST(ActorScript, AFinishedScriptIsNeverResumedWhateverItReturned)
     }
 }
 
-TEST(ActorScript, AScriptErrorIsReportedOnceAndExpiresTheActor)
+// The player is told the error under the title of the script's file: the place the error
+// names, or the script a stop names; the actor's name when the error names neither.
+TEST(ActorScript, AScriptErrorIsReportedOnceUnderItsFileAndExpiresTheActor)
 {
-    TestScene scene;
-    TestGirl& hero = *scene.Add("hero");
-    scene.Run("hero:StartProc(function() coroutine.yield(RESUME.NOW) error('boom') end)");
-    TLogCapture log;
-    hero.Tick();
-    hero.Tick();
-    const std::string text = log.Text();
-    EXPECT_TRUE(hero.IsExpired());
-    EXPECT_EQ(hero.mWaitMask, 0u);
-    EXPECT_NE(text.find("tGirl[hero]::lua_resume returned(1)"), std::string::npos) << text;
-    EXPECT_NE(text.find("GLOBAL LUA ERROR:ResumeHelper:"), std::string::npos) << text;
-    EXPECT_NE(text.find("boom"), std::string::npos) << text;
-    EXPECT_EQ(text.find("lua_resume returned"), text.rfind("lua_resume returned")) << text;
+    const struct
+    {
+        const char* fails;
+        const char* title;
+    } rows[] = {
+        {"error('boom')", "quest/hero.lua"},
+        {"local boom = nil; boom.x = 1", "quest/hero.lua"},
+        {"error('script quest/held.lua stopped at line 3: boom', 0)", "quest/held.lua"},
+        {"error('boom', 0)", "the script of hero"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.fails);
+        TestScene scene;
+        TestGirl& hero = *scene.Add("hero");
+        const std::string code =
+            std::string("hero:StartProc(function() coroutine.yield(RESUME.NOW) ") + r.fails + " end)";
+        ASSERT_EQ(luaL_loadbuffer(scene.L(), code.c_str(), code.size(), "@quest/hero.lua") ||
+                      lua_pcall(scene.L(), 0, 0, 0),
+                  0);
+        TLogCapture log;
+        hero.Tick();
+        hero.Tick();
+        const std::string text = log.Text();
+        EXPECT_TRUE(hero.IsExpired());
+        EXPECT_EQ(hero.mWaitMask, 0u);
+        EXPECT_NE(text.find("tGirl[hero]::lua_resume returned(1)"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("GLOBAL LUA ERROR:") + r.title + ":"), std::string::npos) << text;
+        EXPECT_NE(text.find("boom"), std::string::npos) << text;
+        EXPECT_EQ(text.find("lua_resume returned"), text.rfind("lua_resume returned")) << text;
+    }
 }
 
 TEST(ActorScript, AScriptCanReplaceItselfAndOnlyTheNewOneWaits)
