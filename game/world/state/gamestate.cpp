@@ -174,6 +174,11 @@ void tGamestate::ClearInvUsage()
     mBagInUse = BAG_NONE;
 }
 
+void tGamestate::EarnAward(const str& name)
+{
+    gAwardsManager.EarnAward(name);
+}
+
 bool tGamestate::HasAward(const str& name) const
 {
     return gAwardsManager.HasAward(name);

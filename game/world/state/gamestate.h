@@ -56,6 +56,7 @@ public:
     str GetInvUsage_CantUse();
     void ClearInvUsage() override;
 
+    void EarnAward(const str& name);
     bool HasAward(const str& name) const;
     void TaskComplete(const str& name);
 

@@ -106,6 +106,8 @@ TEST_F(DemoProgress, PlayQuitStartAgainResume)
         "BOOK_PRI:AddDiaryEntry(diary.note.key, diary.note.title, diary.note.base) "
         "quest:AddQuest(quests.findpip[1], quests.findpip[2], quests.findpip[3], quests.findpip[4]) "
         "game:EarnAward('award_found_key') game:EarnAward('award_read_note') game:Set('door_open', 1)");
+    // Earned from compiled code as from a script.
+    gGamestate.EarnAward("award_woke_up");
     gGamestate.SetScene("garden", true);
     Run("saved = game:SaveGame() and 'yes' or 'no'");
     EXPECT_EQ(Global("saved"), "yes");
@@ -118,7 +120,8 @@ TEST_F(DemoProgress, PlayQuitStartAgainResume)
         "key = BAG_INV:CheckInventory('key') and 'yes' or 'no' "
         "lantern = BAG_MAGIC:CheckInventory('lantern') and 'yes' or 'no' "
         "award = game:HasAward('award_read_note') and 'yes' or 'no' "
-        "other = game:HasAward('award_found_pip') and 'yes' or 'no'");
+        "other = game:HasAward('award_found_pip') and 'yes' or 'no' "
+        "woke = game:HasAward('award_woke_up') and 'yes' or 'no'");
     EXPECT_EQ(Global("loaded"), "yes");
     EXPECT_EQ(Global("scene"), "garden");
     EXPECT_EQ(Global("last"), "cottage");
@@ -128,6 +131,7 @@ TEST_F(DemoProgress, PlayQuitStartAgainResume)
     EXPECT_EQ(Global("lantern"), "yes");
     EXPECT_EQ(Global("award"), "yes");
     EXPECT_EQ(Global("other"), "no");
+    EXPECT_EQ(Global("woke"), "yes");
     const tInventoryEntry* key = gGamestate.GetInventoryEntry("key", BAG_INV);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(S(key->text), "L:item_key");
@@ -137,7 +141,7 @@ TEST_F(DemoProgress, PlayQuitStartAgainResume)
     EXPECT_EQ(note->body, (std::vector<str>{"diary_note", "diary_note_1", "diary_note_2"}));
     int score = 0, rank = 0;
     ASSERT_TRUE(tables->GetUserBestScore(TZvHiscores::kUserScoreLocal, &score, &rank, nullptr, 0));
-    EXPECT_EQ(score, 20);
+    EXPECT_EQ(score, 25);
 }
 
 }  // namespace
