@@ -18,8 +18,10 @@ REMARK_TICKS = 150
 AWARD_FANFARE_TICKS = 30
 AWARD_PICTURE = "icons/award.png"
 
--- Settings every scene starts with; the heroine's script makes them, as the first actor.
+-- Settings every scene starts with; the heroine's script makes them, as the first actor, as
+-- the scene is taken up (before a new game's first save).
 function PrepareScene()
+    NoteAwardsHeldBefore()
     -- The names under the mouse.
     scene:ModifySaySpec{ font = NAME_FONT, lineheight = 18 }
     -- A scene fades in from black; the previous scene may have left the target black.
@@ -381,28 +383,51 @@ function WaitForPopup(colour)
     coroutine.yield(RESUME.ON_FADE)
 end
 
--- Of the awards named, those the player holds (`held` true) or does not hold yet (false).
-function AwardsHeld(names, held)
+-- An award is told once in a game: "told_" and its name is set in the game's progress by the
+-- step that earns it, and kept with the step. An award the scores hold that the game has not
+-- told was kept by a step that a kill then cut before the game was saved: the step, done
+-- again, tells it. The awards the player held before the game began count as told.
+local function Told(name)
+    return game:Get("told_" .. name) == 1
+end
+
+-- Of the awards named, those this game has told (`told` true) or not yet (false).
+function AwardsTold(names, told)
     local found = {}
     for _, name in ipairs(names) do
-        if game:HasAward(name) == held then table.insert(found, name) end
+        if Told(name) == told then table.insert(found, name) end
     end
     return found
+end
+
+-- A game that has not noted the awards held when it began (a new one, or one saved before
+-- they were noted) notes them now.
+function NoteAwardsHeldBefore()
+    if game:Get("told_held_awards") == 1 then return end
+    for _, award in ipairs(awardlist) do
+        if game:HasAward(award[1]) then game:Set("told_" .. award[1], 1) end
+    end
+    game:Set("told_held_awards", 1)
 end
 
 -- The awards a step has earned so far: the step keeps them all with its progress, one save.
 local stepAwards = {}
 
--- Earns the award named (or each of a list of names) that the player does not hold yet, and
--- hands back those: an award is never earned twice. They are kept with the step's progress
--- (KeepProgress), and told of later.
+-- Earns the award named (or each of a list of names) that this game has not told yet, and
+-- hands back those to tell: an award is never told twice in a game, nor earned twice. Those
+-- the scores do not hold yet are kept there with the step's progress (KeepProgress); all are
+-- told of later.
 function EarnAwards(names)
     if type(names) ~= "table" then names = { names } end
     local earned = {}
-    for _, name in ipairs(AwardsHeld(names, false)) do
-        if not stepAwards[name] then
-            stepAwards[name] = true
-            table.insert(stepAwards, name)
+    for _, name in ipairs(names) do
+        local held = game:HasAward(name)
+        if not stepAwards[name] and (not held or not Told(name)) then
+            game:Set("told_" .. name, 1)
+            if not held then
+                stepAwards[name] = true
+                table.insert(stepAwards, name)
+            end
             table.insert(earned, name)
         end
     end

@@ -42,7 +42,7 @@ local function ShowPathLit(lit)
     end
 end
 
--- Every award's name (quest/progress.lua): those held once the puzzle has closed and not before
+-- Every award's name (quest/progress.lua): those told once the puzzle has closed and not before
 -- are the ones it earned.
 local function AwardNames()
     local names = {}
@@ -86,12 +86,12 @@ local function TryLantern(stump, mira)
     end
     -- The request is carried out at the next update; then the forest stands still until the
     -- puzzle has closed and the forest is the scene again.
-    local unheld = AwardsHeld(AwardNames(), false)
+    local untold = AwardsTold(AwardNames(), false)
     OpenSubScene(LANTERN_PUZZLE)
     repeat Wait(1) until game:GetCurrentScene() == LANTERN_PUZZLE
     repeat Wait(1) until game:GetCurrentScene() == "forest"
     if game:Get("lantern_lit") == 1 then
-        LanternLit(mira, AwardsHeld(unheld, true))
+        LanternLit(mira, AwardsTold(untold, true))
     else
         SayAndWait(mira, "forest_lantern_later")
     end

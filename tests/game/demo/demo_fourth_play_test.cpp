@@ -3,7 +3,8 @@
 // diary page once he has lent his lantern), Escape in the lantern puzzle (once, and twice in a
 // row), the awards paged by the arrow keys and the options saying what the talking speed times.
 // And what the game keeps when play is left in the middle of a step: the drawer's award during
-// its line, a wrong shutter inside the puzzle; the lantern's explanation, left up, is shown again.
+// its line, a wrong shutter inside the puzzle; the lantern's explanation, left up, is shown again,
+// and so is an award whose step a kill cut from the save.
 // And Mira come into a scene: named where she stands, the way she came free where she came in.
 
 #include "game/demo/demo_data.h"
@@ -391,6 +392,69 @@ TEST(DemoFourthPlay, TheDrawersAwardIsKeptWhenPlayIsLeftDuringItsLine)
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, key award held: ", 30000)) << run.Log();
     EXPECT_NE(run.Log().find("MET_TaskEvent(scripted-task, key award held: true"), std::string::npos) << run.Log();
     QuitThroughTheDialog(run);
+}
+
+// The shutters opened in the order of their stars: the lantern is lit, and the puzzle closes
+// by itself.
+void SolveThePuzzle(TDemoRun& run)
+{
+    for (int i : {2, 4, 1, 3})
+        run.Send(Shutter(i));
+}
+
+// Killed once a step's awards are in the scores and before the game is saved: continued, the
+// step is done again (the opening's line; the lantern lit at the first try) and tells the
+// awards it had earned, which the scores hold once.
+TEST(DemoFourthPlay, AnAwardAKillCutFromTheSaveIsToldWhenItsStepIsDoneAgain)
+{
+    const struct
+    {
+        const char* award;  // the first the step earns
+        bool lantern;       // the lantern's step, else the opening's
+        std::vector<std::string> told;  // the titles of the awards told
+    } rows[] = {{"award_woke_up", false, {"Rise and shine"}},
+                {"award_lit_forest", true, {"Order of the stars", "Steady hands"}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.award);
+        TDataCopy data;
+        if (r.lantern)
+            ForestWithTheLantern(data);
+        const std::string home = data.Dir() + "/home";
+        {
+            std::vector<std::string> faults = RenamesLogged(std::string("tAwardsManager::EarnAward(") + r.award + ")");
+            faults.push_back("TV_FAULT_KILL_AT_RENAME=2");
+            TDemoRun run(data.Dir(), home, {}, std::string(), faults);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            if (r.lantern) {
+                ASSERT_NO_FATAL_FAILURE(OpenThePuzzle(run));
+                SolveThePuzzle(run);
+            }
+            // The scores written, the game's save not.
+            ASSERT_TRUE(run.WaitFor("Fault: rename 1 to " + home + "/share/tessivander/hiscore.dat", 30000))
+                << run.Log();
+            ASSERT_TRUE(run.WaitFor("Fault: killed before rename 2 to " + home + "/share/tessivander/prefs.dat"))
+                << run.Log();
+            run.Finish();
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        if (r.lantern) {
+            ASSERT_NO_FATAL_FAILURE(OpenThePuzzle(run));
+            SolveThePuzzle(run);
+        }
+        size_t mark = 0;
+        for (const std::string& title : r.told) {
+            ASSERT_NO_FATAL_FAILURE(CloseAwardNotice(run, mark, run.TempDir() + "/award.png"));
+            const std::string popup = "DEFERRED POPUP (icons/award.png, Award earned: ";
+            const size_t shown = run.Log().find(popup, mark);
+            EXPECT_EQ(run.Log().compare(shown + popup.size(), title.size(), title), 0) << run.Log().substr(shown, 80);
+            mark = run.Log().find("PAUSE:::::::::::::::::: EXITED", shown);
+        }
+        EXPECT_EQ(run.Log().find("tAwardsManager::EarnAward("), std::string::npos) << run.Log();
+        QuitThroughTheDialog(run);
+    }
 }
 
 // Leaves play: by a quit signal, or by the close box and "Quit" in its dialog.

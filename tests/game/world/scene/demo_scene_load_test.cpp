@@ -199,7 +199,8 @@ TEST_F(DemoSceneLoad, MissingAndEmptyTextsAreNoTextToTheScripts)
         EXPECT_EQ(Run(c.code), c.result) << c.code;
     EXPECT_EQ(Run("return quest:CheckQuest('q')"), "active");
     EXPECT_EQ(ProgressSummary(),
-              "scene cottage after ; at_x=300 at_y=480 canreturnfromscene=0; bag0; bag1; quests q-; book0 d/0; book1; "
+              "scene cottage after ; at_x=300 at_y=480 canreturnfromscene=0 told_held_awards=1; bag0; bag1; quests q-; "
+              "book0 d/0; book1; "
               "book2");
     EXPECT_TRUE(Mira()->HasText());  // the key stands in for its text
 
