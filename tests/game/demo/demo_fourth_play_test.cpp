@@ -4,7 +4,7 @@
 // row), the awards paged by the arrow keys and the options saying what the talking speed times.
 // And what the game keeps when play is left in the middle of a step: the drawer's award during
 // its line, a wrong shutter inside the puzzle; the lantern's explanation, left up, is shown again,
-// and so is an award whose step a kill cut from the save.
+// and so is the forest's arrival line, and an award whose step a kill cut from the save.
 // And Mira come into a scene: named where she stands, the way she came free where she came in.
 
 #include "game/demo/demo_data.h"
@@ -545,6 +545,32 @@ TEST(DemoFourthPlay, AQuestionCountsAsAskedWhenPlayIsLeftDuringItsAnswer)
         ASSERT_TRUE(run.WaitFor(std::string("SEEING CHOICE ") + r.then.back(), 30000, mark)) << run.Log();
         EXPECT_EQ(Offered(run.Log(), mark), r.then) << run.Log().substr(mark);
         LeavePlay(run, !r.bySignal);
+    }
+}
+
+// Play left while Mira says her line on coming into the forest the first time: continued, she
+// says it again.
+TEST(DemoFourthPlay, TheForestsArrivalLineIsSaidAgainWhenPlayIsLeftWhileItIsSpoken)
+{
+    const std::string line = "PlayVox(audio/vox/mira_forest_dark";
+    for (bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "a quit signal" : "the close box");
+        TDataCopy data;
+        StartIn(data, "forest", "");
+        const std::string home = data.Dir() + "/home";
+        {
+            TDemoRun run(data.Dir(), home);
+            ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+            ASSERT_TRUE(run.WaitFor(line, 30000)) << run.Log();
+            ASSERT_NO_FATAL_FAILURE(LeavePlay(run, bySignal));
+        }
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        ASSERT_TRUE(ClickUntil(run, kContinueX, kContinueY, "Continuing the saved game", 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor("MET_BeginScene(forest)", 30000)) << run.Log();
+        EXPECT_TRUE(run.WaitFor(line, 30000, run.Log().find("MET_BeginScene(forest)"))) << run.Log();
+        LeavePlay(run, !bySignal);
     }
 }
 

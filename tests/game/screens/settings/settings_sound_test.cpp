@@ -1,5 +1,7 @@
 #include "settings_fixture.h"
 
+#include "online/scores/zv_hiscores.h"
+
 #include <vector>
 
 namespace {
@@ -15,29 +17,43 @@ std::vector<int> Volumes(TSoundManager& sound)
     return out;
 }
 
+// Nobody playing (-1) hears the shared table's levels, and the scores carry no name: the
+// last player's score and award are not shown as nobody's.
 TEST_F(SettingsSound, TheCurrentProfilesLevelsReachTheGroups)
 {
     TSettings* s = Make();
     s->CreateNewUser("loud");
     s->CreateNewUser("quiet");
     TPrefs& prefs = *s->GetPrefs();
-    const int levels[][4] = {{1000, 900, 800, 0}, {100, 200, 300, 1}};  // sound, music, vox, off
-    for (int user = 0; user < 2; ++user) {
-        prefs.SetInt("soundlevel", levels[user][0], user, false);
-        prefs.SetInt("musiclevel", levels[user][1], user, false);
-        prefs.SetInt("voxlevel", levels[user][2], user, false);
-        prefs.SetInt("soundoff", levels[user][3], user, false);
+    const int levels[][4] = {{500, 400, 300, 0}, {1000, 900, 800, 0}, {100, 200, 300, 1}};  // sound, music, vox, off
+    for (int user = -1; user < 2; ++user) {
+        prefs.SetInt("soundlevel", levels[user + 1][0], user, false);
+        prefs.SetInt("musiclevel", levels[user + 1][1], user, false);
+        prefs.SetInt("voxlevel", levels[user + 1][2], user, false);
+        prefs.SetInt("soundoff", levels[user + 1][3], user, false);
     }
+    s->SetCurrentUser(0);
+    s->GetHiscores()->KeepMedal("gate", TZvHiscores::kMedalGame, "");
+    s->GetHiscores()->KeepScore(50, true, nullptr);
     struct Case
     {
         int user;
         std::vector<int> volumes;
+        int awards;
+        int score;  // -1: none
     };
     // User 1 is muted: the master silences every group.
-    const Case cases[] = {{0, {1000, 1000, 900, 800, 800, 1000}}, {1, {0, 0, 0, 0, 0, 0}}};
+    const Case cases[] = {{0, {1000, 1000, 900, 800, 800, 1000}, 1, 50},
+                          {-1, {500, 500, 400, 300, 300, 1000}, 0, -1},
+                          {1, {0, 0, 0, 0, 0, 0}, 0, -1}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
         s->SetCurrentUser(c.user);
-        EXPECT_EQ(Volumes(*sound), c.volumes) << c.user;
+        EXPECT_EQ(Volumes(*sound), c.volumes);
+        EXPECT_EQ(s->NumEarnedMedals(), c.awards);
+        int score = -1;
+        s->GetHiscores()->GetUserBestScore(TZvHiscores::kUserScoreLocal, &score, nullptr, nullptr, 0);
+        EXPECT_EQ(score, c.score);
     }
     sound->SetVolume(1.0f);
     EXPECT_EQ(Volumes(*sound), (std::vector<int>{100, 100, 200, 300, 300, 1000}));
