@@ -3,6 +3,9 @@
 #include "game/script/df_log.h"
 #include "ui/window/window_manager.h"
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 constexpr const char* kErrorDialog = "scripts/ok.lua";
@@ -21,6 +24,26 @@ str CallerLocation(lua_State* L)
     return str::getFormatted("File %s\nLine %d", ar.source ? ar.source : "", ar.currentline);
 }
 
+// The file a script's error names: the place Lua put before the message ("file:line: ..."),
+// or the script a stop names ("script file stopped at line ..."); empty when it names none,
+// or only a chunk of source text ("[string ...]").
+str ScriptFileOfError(const str& message)
+{
+    const std::string text = message.c_str();
+    const std::string stop = "script ";
+    const size_t stopped = text.find(" stopped at line ");
+    if (text.compare(0, stop.size(), stop) == 0 && stopped != std::string::npos && stopped > stop.size())
+        return str(text.substr(stop.size(), stopped - stop.size()).c_str());
+    for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        size_t end = colon + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (colon > 0 && end > colon + 1 && end < text.size() && text[end] == ':')
+            return text.compare(0, 8, "[string ") == 0 ? str() : str(text.substr(0, colon).c_str());
+    }
+    return str();
+}
+
 }  // namespace
 
 void GlobalLuaError(dfLua& lua, const char* where, const str& message)
@@ -33,6 +56,12 @@ void GlobalLuaError(const char* where, const str& message)
     LOGIT("GLOBAL LUA ERROR:%s:%s\n", where, message.c_str());
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->DisplayDialog(kErrorDialog, str("#") + message, str("#") + (where ? where : ""), str());
+}
+
+void GlobalScriptError(const char* where, const str& message)
+{
+    const str file = ScriptFileOfError(message);
+    GlobalLuaError(file.empty() ? where : file.c_str(), message);
 }
 
 void InstallGlobalLuaError()

@@ -10,6 +10,9 @@
 // Adds the calling script's file and line to the message.
 void GlobalLuaError(dfLua& lua, const char* where, const str& message);
 void GlobalLuaError(const char* where, const str& message);
+// An error a script raised, told under the title of the script's file that the message names
+// (where Lua put it, or the script a stop names); under `where` when it names no file.
+void GlobalScriptError(const char* where, const str& message);
 
 // Makes GlobalLuaError the report of the engine's dispatchers.
 void InstallGlobalLuaError();

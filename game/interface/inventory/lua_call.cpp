@@ -9,6 +9,6 @@ bool CallReportingErrors(lua_State* L, int args, int results, const char* place)
     const char* message = lua_tostring(L, -1);
     const str text = message ? str(message) : str("(error without a message)");
     lua_pop(L, 1);
-    GlobalLuaError(place, text);
+    GlobalScriptError(place, text);
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Calls into the layout's Lua functions from windows: a failing call is shown to the player
-// through GlobalLuaError with the place it came from, and the window goes on.
+// under the script's file its error names (else the place it came from), and the window goes on.
 
 #include <lua.h>
 

@@ -12,9 +12,7 @@
 
 #include <lua.h>
 
-#include <cctype>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -30,25 +28,6 @@ std::unique_ptr<dfLuaObj> PinThread(dfLuaTable* table, dfLua& lua, const char* l
     lua_rawget(L, -2);
     lua_remove(L, -2);
     return std::make_unique<dfLuaObj>(lua, label);
-}
-
-// The file a script's error names: the place Lua put before the message ("file:line: ..."),
-// or the script a stop names ("script file stopped at line ..."); empty when it names none.
-str ScriptFileOfError(const str& message)
-{
-    const std::string text = message.c_str();
-    const std::string stop = "script ";
-    const size_t stopped = text.find(" stopped at line ");
-    if (text.compare(0, stop.size(), stop) == 0 && stopped != std::string::npos && stopped > stop.size())
-        return str(text.substr(stop.size(), stopped - stop.size()).c_str());
-    for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
-        size_t end = colon + 1;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (colon > 0 && end > colon + 1 && end < text.size() && text[end] == ':')
-            return str(text.substr(0, colon).c_str());
-    }
-    return str();
 }
 
 // The name of the actor a wait watches: a name, or an actor's table with a "name" field.
@@ -168,12 +147,8 @@ void tGirl::ResumeHelper(int nargs)
     dfLua lua(thread);
     if (status != 0) {
         LOGIT("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", mName.c_str(), status, lua_gettop(thread));
-        // The player is told which script failed, by its file.
-        const str message = Get(TypeWrapper<str>(), lua, -1);
-        str file = ScriptFileOfError(message);
-        if (file.empty())
-            file = str::getFormatted("the script of %s", mName.c_str());
-        GlobalLuaError(file.c_str(), message);
+        GlobalScriptError(str::getFormatted("the script of %s", mName.c_str()).c_str(),
+                          Get(TypeWrapper<str>(), lua, -1));
         Expire();
         mWaitMask = 0;
         lua_settop(thread, 0);

@@ -331,6 +331,9 @@ TEST_F(InventoryStripTest, StripsWithoutClickFunctionsSayWhy)
         {"", "tIcon with NO FUNCTION!"},
         {"icongen = function(bag, i) error('no icons today') end,", "GLOBAL LUA ERROR:tIconStrip::init"},
         {"icongen = function(bag, i) return function() error('broken') end end,", "GLOBAL LUA ERROR:tIcon::OnMouseUp"},
+        // A function from a script file: its error is told under the file.
+        {"icongen = function(bag, i) return loadstring(\"error('broken')\", '@layouts/icons.lua') end,",
+         "GLOBAL LUA ERROR:layouts/icons.lua:layouts/icons.lua:1: broken"},
     };
     for (const Case& c : cases) {
         TLogCapture log;
