@@ -227,14 +227,21 @@ void EscapeTwice(TDemoRun& run, int after, const std::string& next)
     EXPECT_EQ(run.Log().find("MET_BeginScene(forest)", mark), std::string::npos) << run.Log().substr(mark);
 }
 
+// The shutters opened in the order of their stars: the lantern is lit, and the puzzle closes
+// by itself.
+void SolveThePuzzle(TDemoRun& run)
+{
+    for (int i : {2, 4, 1, 3})
+        run.Send(Shutter(i));
+}
+
 // Opened in the order of their stars, the shutters light the lantern; Escape twice while it is
 // seen burning. Back in the forest the awards are told (`firstTry`: "Steady hands" too) and the
 // lantern's line is said.
 void SolveAndEscapeTwice(TDemoRun& run, bool firstTry)
 {
     size_t mark = run.Log().size();
-    for (int i : {2, 4, 1, 3})
-        run.Send(Shutter(i));
+    SolveThePuzzle(run);
     ASSERT_TRUE(run.WaitFor("PlaySFX(audio/sfx/lantern_lit", 20000, mark)) << run.Log().substr(mark);
     ASSERT_NO_FATAL_FAILURE(EscapeTwice(run, 100, "tSFXManager::Play(audio/sfx/award.ogg"));
     EXPECT_NE(run.Log().find("EarnAward(award_lit_forest)", mark), std::string::npos) << run.Log().substr(mark);
@@ -392,14 +399,6 @@ TEST(DemoFourthPlay, TheDrawersAwardIsKeptWhenPlayIsLeftDuringItsLine)
     ASSERT_TRUE(run.WaitFor("MET_TaskEvent(scripted-task, key award held: ", 30000)) << run.Log();
     EXPECT_NE(run.Log().find("MET_TaskEvent(scripted-task, key award held: true"), std::string::npos) << run.Log();
     QuitThroughTheDialog(run);
-}
-
-// The shutters opened in the order of their stars: the lantern is lit, and the puzzle closes
-// by itself.
-void SolveThePuzzle(TDemoRun& run)
-{
-    for (int i : {2, 4, 1, 3})
-        run.Send(Shutter(i));
 }
 
 // Killed once a step's awards are in the scores and before the game is saved: continued, the
