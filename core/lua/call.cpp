@@ -1,5 +1,6 @@
 #include "core/lua/call.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/lua/closure.h"
@@ -17,6 +18,11 @@ void throwError(lua_State* L, int status) {
   if (L->g->nprotect == 0) {
     if (L->g->panic) L->g->panic(L);
     if (L->g->fatal) L->g->fatal(L);
+    // Without a panic function nothing else would say why the program ends.
+    if (!L->g->panic) {
+      const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "an error object that is no text";
+      std::fprintf(stderr, "A Lua error outside any protected call ends the program: %s\n", text);
+    }
     std::exit(EXIT_FAILURE);
   }
   throw LuaError{status};

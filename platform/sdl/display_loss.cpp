@@ -1,14 +1,16 @@
 #include "platform/sdl/display_loss.h"
 
-#include "core/debug/debug_log.h"
+#include "platform/sdl/held_output.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -19,24 +21,64 @@ namespace {
 std::atomic<bool> gLost{false};
 std::atomic<Display*> gWatched{nullptr};
 pid_t gMainThread = 0;
+// The game's: SDL shows its message box from a process of its own.
+pid_t gProcess = 0;
+std::atomic<bool> gVideoStarted{false};
 std::atomic<bool> gInDriverSetUp{false};
+std::atomic<bool> gClosing{false};
 // Held while the connection is looked at, so that it is never looked at once closed (its
 // number may then be another file's).
 std::mutex gConnectionLock;
 int gConnection = -1;
 
+// As a start with no display to show the game on ends.
+constexpr int kCannotStart = -2;
+
 // Returning lets the X library fail the call that met the loss and every later one.
 void OnLossWatched(Display*, void*) {}
 
+// One line on standard error through write(2) alone: the X library holds its own locks here,
+// and the process may end right after.
+void Say(std::initializer_list<const char*> parts)
+{
+    char line[512];
+    size_t n = 0;
+    for (const char* part : parts)
+        for (; part && *part && n < sizeof line - 1; ++part)
+            line[n++] = *part;
+    line[n++] = '\n';
+    for (size_t done = 0; done < n;) {
+        const ssize_t written = write(STDERR_FILENO, line + done, n - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += size_t(written);
+    }
+}
+
+// Where no quit path can run: what SDL's video held of standard error as it started goes out
+// first, with the word on the loss in it, so that the last line says why.
+[[noreturn]] void EndNow(const char* why, int status)
+{
+    WriteOutHeldOutput();
+    Say({why});
+    _exit(status);
+}
+
 int OnLoss(Display* display)
 {
+    // Nothing of the game is there to end: the box is not shown, and the game hears so.
+    if (getpid() != gProcess) {
+        Say({"The message box lost its display ", DisplayString(display), ": it is not shown"});
+        _exit(1);
+    }
     if (!gLost.exchange(true))
-        WriteDbg("The display %s went away", DisplayString(display));
+        Say({"The display ", DisplayString(display), " went away"});
     if (gInDriverSetUp.load() && gettid() == gMainThread) {
         // The GL driver goes on with the connection after a failed call and crashes on it;
         // the game has made nothing yet that its quit path would save.
-        WriteDbg("The game ends: its display went away while its window was being made");
-        _exit(0);
+        EndNow("The game cannot start: its display went away while its window was being made", kCannotStart);
     }
     if (display == gWatched.load())
         return 0;
@@ -47,10 +89,13 @@ int OnLoss(Display* display)
         for (;;)
             pause();
     }
-    // On the main thread only while SDL opens or closes its connections: the game has not
-    // started, or its quit path is done.
-    WriteDbg("The game ends without its display");
-    _exit(0);
+    // On the main thread SDL opens or closes its connections: the game has not started, or its
+    // quit path is done. Any other is a message box of SDL's shown in the game's own process.
+    if (!gVideoStarted.load())
+        EndNow("The game cannot start: its display went away as its video started", kCannotStart);
+    if (gClosing.load())
+        EndNow("The game ends without its display", 0);
+    EndNow("The game ends at once: its display went away under a connection of SDL's own", 1);
 }
 
 Display* DisplayOf(SDL_Window* window)
@@ -82,6 +127,7 @@ std::string Env(const char* name)
 void CatchDisplayLoss()
 {
     gMainThread = gettid();
+    gProcess = getpid();
     XSetIOErrorHandler(&OnLoss);
 }
 
@@ -101,6 +147,12 @@ void WatchDisplay()
         SDL_DestroyWindow(probe);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    gVideoStarted.store(true);
+}
+
+void DisplayClosing()
+{
+    gClosing.store(true);
 }
 
 TDriverSetUp::TDriverSetUp()

@@ -30,3 +30,8 @@ private:
     int mMemory = -1;  // where it goes meanwhile
     std::string mText;
 };
+
+// For a process that ends at once while standard error is held (in the X library's loss
+// handler, say): standard error goes where it went before and what is held is written out,
+// through write(2) alone. Nothing when nothing is held.
+void WriteOutHeldOutput();

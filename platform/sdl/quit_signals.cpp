@@ -68,6 +68,9 @@ void Say(const char* line, size_t length)
 // blocks every signal: either way it comes through as soon as it is let.
 [[noreturn]] void EndTheDefaultWay(int sig)
 {
+    static const char kLine[] =
+        "A second quit signal ends the game at once, the system's way (no save was under way).\n";
+    Say(kLine, sizeof kLine - 1);
     signal(sig, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);

@@ -163,6 +163,7 @@ TSdlHost::~TSdlHost()
         SDL_FreeCursor(mArrow);
     // The connection closes here: its number may be another file's after.
     WatchDisplayConnection(-1);
+    DisplayClosing();
     if (mReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -462,10 +463,12 @@ void TSdlHost::CenterWindow()
         return;
     // Centred, with its frame's top and left on the screen even when the frame is larger than
     // the screen: a title bar above it could not be reached to move or close the window.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(mWindow));
     SDL_Rect area;
-    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &area) != 0) {
-        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        return;
+    // The desktop's panels unknown, the whole display stands for the area they leave.
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+        WriteDbg("The display's area cannot be read (%s): the window goes to its top left corner", SDL_GetError());
+        area = SDL_Rect{};
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(mWindow, &w, &h);

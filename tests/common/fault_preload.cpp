@@ -9,9 +9,13 @@
 //   its GL window, and is gone before the program goes on to the window's GL context; with
 //   TV_FAULT_KILL_IN=SDL_SetWindowFullscreen, as the window is first asked to leave full screen
 //   (a switch to it refused, or given up waiting for); with TV_FAULT_KILL_IN=SDL_GL_SwapWindow,
-//   just after the first frame shown once the program has logged TV_FAULT_ARM_AT. Once it is
-//   killed, the first time the program (or its GL driver) asks the lost display for a drawable's
-//   size is logged ("Fault: the lost display was asked for a drawable's size").
+//   just after the first frame shown once the program has logged TV_FAULT_ARM_AT; with
+//   TV_FAULT_KILL_IN=SDL_GL_CreateContext, just before the window's GL context is made; with
+//   TV_FAULT_KILL_IN=XInternAtom, just before the first atom asked of a display (as SDL's video
+//   starts; with TV_FAULT_ARM_AT, the first after the arming line, in a message box's own
+//   process too). Once it is killed, the first time the program (or its GL driver) asks the lost
+//   display for a drawable's size is logged ("Fault: the lost display was asked for a drawable's
+//   size").
 // - TV_FAULT_RENAMES: each rename of a save's temporary file over its file is logged
 //   ("Fault: rename 1 to <path>", counted from the arming line, or from the start without one);
 //   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
@@ -199,6 +203,23 @@ extern "C" int XGetGeometry(void* display, unsigned long drawable, unsigned long
         RealWrite(STDERR_FILENO, kLine, sizeof kLine - 1);
     }
     return real(display, drawable, root, x, y, width, height, border, depth);
+}
+
+// The GL driver meets the loss as it sets up.
+extern "C" void* SDL_GL_CreateContext(void* window)
+{
+    static const auto real = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_NEXT, "SDL_GL_CreateContext"));
+    KillDisplayIn("SDL_GL_CreateContext");
+    return real(window);
+}
+
+// The atom's round trip meets the loss.
+extern "C" unsigned long XInternAtom(void* display, const char* name, int onlyIfExists)
+{
+    static const auto real = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(RTLD_NEXT, "XInternAtom"));
+    if (gArmed || !std::getenv("TV_FAULT_ARM_AT"))
+        KillDisplayIn("XInternAtom");
+    return real(display, name, onlyIfExists);
 }
 
 extern "C" int SDL_SetWindowFullscreen(void* window, uint32_t flags)

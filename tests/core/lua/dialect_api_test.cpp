@@ -314,7 +314,7 @@ TEST(DialectApiDeathTest, UnprotectedErrorCallsPanicThenFatal) {
         lua_pushstring(L, "x");
         lua_error(L);
       },
-      testing::ExitedWithCode(1), "");
+      testing::ExitedWithCode(1), "A Lua error outside any protected call ends the program: x");
 }
 
 }  // namespace

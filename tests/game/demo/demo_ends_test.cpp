@@ -1,6 +1,7 @@
 // Ways the program ends that no quit signal covers: no display at start, the X display going
-// away, an exception that nothing catches, and a test-input path that is no regular file. The
-// program ends with status 0, and what it saved stays whole.
+// away, an exception that nothing catches, and a test-input path that is no regular file. Each
+// says why; the program ends with status 0, and what it saved stays whole, unless the game
+// could not start (254).
 
 #include "common/missing_peer.h"
 #include "game/demo/demo_data.h"
@@ -49,27 +50,82 @@ TEST(DemoEnds, AStartWithNoDisplaySaysSoAndEnds)
     }
 }
 
-// The X server killed while the game sets its display up: once its window is made, before its
-// GL context (no context is made on the lost display), or as the window leaves the full screen
-// it was refused, after waiting for it. The game ends through its quit path, and the set-up's
+// The X server killed while the game sets its display up: as SDL's video starts (standard
+// error then held), just before the window's GL context is made, once its window is made
+// (before its GL context: none is made on the lost display) or as the window leaves the full
+// screen it was refused, after waiting for it. Before the game has a window to play in it
+// cannot start, and says why; after, it ends through its quit path. Either way the set-up's
 // time is no script's: no script is stopped for holding the main thread.
-TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameThroughItsQuitPath)
+TEST(DemoEnds, TheDisplayGoingAwayAsTheWindowIsMadeEndsTheGameSayingWhy)
 {
-    for (const char* in : {"SDL_CreateWindow", "SDL_SetWindowFullscreen"}) {
-        SCOPED_TRACE(in);
+    const struct
+    {
+        const char* in;
+        const char* told;  // empty: the game ends through its quit path
+    } cases[] = {
+        {"XInternAtom", "The game cannot start: its display went away as its video started"},
+        {"SDL_GL_CreateContext", "The game cannot start: its display went away while its window was being made"},
+        {"SDL_CreateWindow", ""},
+        {"SDL_SetWindowFullscreen", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         TPrivateDisplay display;
         if (display.Name().empty())
             TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
         TDataCopy data;
         std::unique_ptr<TDemoRun> run = RunOnDisplay(
             data.Dir(), display.Name(),
-            Faults({"TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), std::string("TV_FAULT_KILL_IN=") + in}));
+            Faults({"TV_FAULT_KILL_PID=" + std::to_string(display.Pid()), std::string("TV_FAULT_KILL_IN=") + c.in}));
+        if (*c.told) {
+            EXPECT_TRUE(run->WaitFor(c.told)) << run->Log();
+            EXPECT_EQ(run->Finish(), 254) << run->Log();
+            EXPECT_NE(run->Log().find("The display " + display.Name() + " went away"), std::string::npos)
+                << run->Log();
+            // The reason is the last word.
+            EXPECT_EQ(run->Log().find('\n', run->Log().find(c.told)), run->Log().size() - 1) << run->Log();
+            continue;
+        }
         EXPECT_TRUE(run->WaitFor("The display went away: the game ends without it.")) << run->Log();
         EXPECT_TRUE(run->WaitFor("QUITTING THE APP!")) << run->Log();
         EXPECT_EQ(run->Finish(), 0) << run->Log();
         EXPECT_NE(run->Log().find("MET_EndSession()"), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("it held the main thread"), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("The player closed the words"), std::string::npos) << run->Log();
+    }
+}
+
+// SDL shows the system's box from a process of its own, on a connection of its own: the X
+// server killed as that box is made, before the game's window (its data folder missing) or over
+// it (its interface script broken, with no dialog of its own to tell it). The box's process says
+// so and ends; the game hears that the box was not shown and ends as it would have after the
+// box: before its window as it does without its data, over it through its quit path.
+TEST(DemoEnds, TheDisplayGoingAwayUnderTheSystemsBoxIsTold)
+{
+    for (const bool overTheWindow : {false, true}) {
+        SCOPED_TRACE(overTheWindow ? "over the window" : "before the window");
+        TPrivateDisplay display;
+        if (display.Name().empty())
+            TV_SKIP_WITHOUT_PEER("Xvfb did not start (is it installed?): there is no display to take away");
+        TDataCopy data;
+        if (overTheWindow) {
+            data.Write("scripts/mainloop.lua", "return function(\n");
+            data.Remove("scripts/ok.lua");
+        }
+        std::vector<std::string> set =
+            Faults({"DISPLAY=" + display.Name(), "TV_FAULT_KILL_PID=" + std::to_string(display.Pid()),
+                    "TV_FAULT_KILL_IN=XInternAtom", "TV_FAULT_ARM_AT=Message box for the player"});
+        // The box is shown only where no test input is replayed.
+        TDemoRun run(overTheWindow ? data.Dir() : data.Dir() + "/nowhere", std::string(),
+                     {"SDL_VIDEODRIVER", "TESSIVANDER_TEST_INPUT"}, std::string(), set);
+        EXPECT_TRUE(run.WaitFor("The message box lost its display " + display.Name() + ": it is not shown"))
+            << run.Log();
+        EXPECT_TRUE(run.WaitFor("The message box could not be shown")) << run.Log();
+        if (overTheWindow) {
+            EXPECT_TRUE(run.WaitFor("The display went away: the game ends without it.")) << run.Log();
+            EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
+        }
+        EXPECT_EQ(run.Finish(), 0) << run.Log();
     }
 }
 

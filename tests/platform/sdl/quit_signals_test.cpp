@@ -35,8 +35,8 @@ TEST(QuitSignals, EachSignalSetsTheFlagAndTheOldHandlingReturns)
     }
 }
 
-// With no save under way, the second signal of a kind ends the process in its handler, before
-// the signal's sender goes on.
+// With no save under way, the second signal of a kind ends the process in its handler, saying
+// so, before the signal's sender goes on.
 TEST(QuitSignals, ASecondSignalTakesTheDefaultWay)
 {
     // Run in a child: the default way ends the process.
@@ -47,7 +47,7 @@ TEST(QuitSignals, ASecondSignalTakesTheDefaultWay)
             raise(SIGTERM);
             std::exit(0);
         },
-        testing::KilledBySignal(SIGTERM), "");
+        testing::KilledBySignal(SIGTERM), "A second quit signal ends the game at once");
 }
 
 // Blocks every signal on the calling thread, as a thread stuck in the kernel takes none.
@@ -91,7 +91,7 @@ TEST(QuitSignals, ARequestNotTakenInTimeEndsTheProcess)
              AwaitArrival();
              kill(getpid(), SIGTERM);
          },
-         testing::KilledBySignal(SIGTERM), ""},
+         testing::KilledBySignal(SIGTERM), "A second quit signal ends the game at once"},
         {"taken, then the quit ends",
          [] {
              raise(SIGTERM);

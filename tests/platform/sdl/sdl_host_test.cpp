@@ -25,6 +25,27 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+// How many of the display's areas the host is refused, in the order it asks for them: the
+// area left to windows, then the whole display.
+int gAreasRefused = 0;
+
+}  // namespace
+
+// The host's calls come here before SDL's.
+extern "C" int SDL_GetDisplayUsableBounds(int display, SDL_Rect* rect)
+{
+    static const auto real = reinterpret_cast<int (*)(int, SDL_Rect*)>(dlsym(RTLD_NEXT, "SDL_GetDisplayUsableBounds"));
+    return gAreasRefused >= 1 ? SDL_SetError("refused by the test") : real(display, rect);
+}
+
+extern "C" int SDL_GetDisplayBounds(int display, SDL_Rect* rect)
+{
+    static const auto real = reinterpret_cast<int (*)(int, SDL_Rect*)>(dlsym(RTLD_NEXT, "SDL_GetDisplayBounds"));
+    return gAreasRefused >= 2 ? SDL_SetError("refused by the test") : real(display, rect);
+}
+
+namespace {
+
 void KeepGLDriverLoaded()
 {
     for (const char* lib :
@@ -214,6 +235,37 @@ TEST_F(SdlHost, TheGamesOwnHideAndShowAreNotThePlayers)
             << record.kind;
     // A withdrawn window is on no task list: nothing would bring the game back.
     EXPECT_FALSE(SDL_GetWindowFlags(mHost->Window()) & SDL_WINDOW_HIDDEN);
+}
+
+// A window is placed, and says where, whatever of the display's area can be read: centred in
+// the area left to windows, else on the whole display, else in the top left corner.
+TEST_F(SdlHost, TheWindowIsPlacedAndSaysWhereWhenTheDisplaysAreaCannotBeRead)
+{
+    Open(640, 480);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    const int centredX = display.x + (display.w - 640) / 2, centredY = display.y + (display.h - 480) / 2;
+    const struct
+    {
+        int refused;
+        int x, y;
+    } cases[] = {{0, centredX, centredY}, {1, centredX, centredY}, {2, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        SDL_SetWindowPosition(mHost->Window(), 5, 7);
+        gAreasRefused = c.refused;
+        testing::internal::CaptureStderr();
+        mHost->CenterWindow();
+        const std::string log = testing::internal::GetCapturedStderr();
+        gAreasRefused = 0;
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(mHost->Window(), &x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_NE(log.find("The window is placed at " + std::to_string(c.x) + ", " + std::to_string(c.y)),
+                  std::string::npos)
+            << log;
+    }
 }
 
 }  // namespace
