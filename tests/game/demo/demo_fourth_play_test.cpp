@@ -179,18 +179,11 @@ void LanternOnTheStump(TDemoRun& run)
     const std::string lent = "MET_TaskEvent(scripted-task, lantern lent";
     ASSERT_TRUE(run.WaitFor(lent, 30000)) << run.Log();
     const size_t at = run.Log().rfind(lent);
-    if (run.Log().compare(at + lent.size(), 8, ", flying") == 0)
+    if (run.Log().compare(at + lent.size(), 8, ", flying") == 0) {
         ASSERT_TRUE(run.WaitFor("COMPLETED ZOOM SLIDE", 20000, at)) << run.Log().substr(at);
-    bool inHand = false;
-    for (int i = 0; i < 20 && !inHand; ++i) {
-        const size_t clicked = run.Log().size();
-        run.Send("300 move " + std::to_string(kMagicIconX) + " " + std::to_string(kIconY) + "\n" +
-                 Click(kMagicIconX, kIconY));
-        const int taken =
-            run.WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, clicked);
-        ASSERT_GE(taken, 0) << run.Log().substr(clicked);
-        inHand = taken == 0;
     }
+    ASSERT_TRUE(TakeIntoHand(run, kMagicIconX, kIconY, "tGamestate::UseInventory(1, lantern)"))
+        << run.Log().substr(at);
     run.Send(Click(kStumpX, kStumpY));
 }
 
@@ -218,10 +211,13 @@ void EscapeTwice(TDemoRun& run, int after, const std::string& next)
     run.Send("10 move 400 300\n" + std::to_string(after) + " key escape\n20 key escape");
     ASSERT_TRUE(run.WaitFor("RESTORING LASTSCENE(forest)", 20000, mark)) << run.Log().substr(mark);
     ASSERT_GE(run.WaitForAny({"Pause screen shown", next}, 20000, mark), 0) << run.Log().substr(mark);
-    FrameShown(run);
+    // Whether the second Escape paused is known once it has been handled.
+    InputHandled(run);
     if (run.Log().find("Pause screen shown", mark) != std::string::npos) {
         run.Send("10 move 400 301\n300 key escape");
         ASSERT_TRUE(run.WaitFor("Pause screen: resume", 20000, mark)) << run.Log().substr(mark);
+        // Its panel slides out before play goes on.
+        ASSERT_TRUE(PlayResumed(run, run.Log().find("Pause screen: resume", mark))) << run.Log().substr(mark);
     }
     ASSERT_TRUE(run.WaitFor(next, 20000, mark)) << run.Log().substr(mark);
     EXPECT_EQ(run.Log().find("MET_BeginScene(forest)", mark), std::string::npos) << run.Log().substr(mark);

@@ -71,6 +71,14 @@ void FrameShown(TDemoRun& run)
         << run.Log().substr(from);
 }
 
+void InputHandled(TDemoRun& run)
+{
+    // Records wait while a frame is asked for, and a frame is made once the input before it is
+    // handled: the second frame follows all that came before the first was asked for.
+    FrameShown(run);
+    FrameShown(run);
+}
+
 void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, const std::string& reference,
                          const std::vector<TBox>& ignored)
 {
@@ -157,6 +165,38 @@ std::string NameUnderThePointer(TDemoRun& run, int x, int y)
     // After the outline's mark-up.
     const size_t markup = shown.rfind('>');
     return markup == std::string::npos ? shown : shown.substr(markup + 1);
+}
+
+bool PlayResumed(TDemoRun& run, size_t upTo)
+{
+    const std::string entered = "PAUSE:::::::::::::::::: ENTERED", exited = "PAUSE:::::::::::::::::: EXITED";
+    const std::string& log = run.Log();
+    size_t pauses = 0;
+    for (size_t at = log.find(entered); at < upTo && at != std::string::npos; at = log.find(entered, at + 1))
+        ++pauses;
+    // Pauses nest (the quit question over the pause screen): each entered is left in turn.
+    size_t left = 0, at = 0;
+    for (; left < pauses; ++left, at += exited.size()) {
+        if (!run.WaitFor(exited, 30000, at))
+            return false;
+        at = log.find(exited, at);
+    }
+    return true;
+}
+
+bool TakeIntoHand(TDemoRun& run, int x, int y, const std::string& taken)
+{
+    for (int i = 0; i < 20; ++i) {
+        if (!PlayResumed(run))
+            return false;
+        const size_t clicked = run.Log().size();
+        run.Send("300 move " + std::to_string(x) + " " + std::to_string(y) + "\n" + Click(x, y));
+        // The bag hands the item over as the click's release is handled.
+        InputHandled(run);
+        if (run.Log().find(taken, clicked) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 void StartANewGameAs(TDemoRun& run, const std::string& name)

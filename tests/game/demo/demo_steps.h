@@ -51,6 +51,10 @@ TPicture SettledShot(TDemoRun& run, const std::string& path, const TBox& box);
 // Waits until a frame has been finished after all that the log shows so far: a window opened
 // there takes no press or key before a frame has shown it, however long frames take.
 void FrameShown(TDemoRun& run);
+// Waits until the program has handled all the input sent so far: a frame finished after one
+// asked for after it. (A frame may be finished while the records due with its request still
+// wait to be handled.)
+void InputHandled(TDemoRun& run);
 // Expects `shot` to look like the stored picture tests/game/demo/data/<reference> outside
 // `ignored` (a few pixels may differ: drawing is not bit-exact across drivers).
 void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, const std::string& reference,
@@ -78,6 +82,16 @@ int ClickMet(TDemoRun& run, const std::vector<std::string>& met, size_t from);
 // The name the scene shows with the pointer at x, y (empty: none), once a frame has followed
 // the pointer there from the sky, where nothing is named.
 std::string NameUnderThePointer(TDemoRun& run, int x, int y);
+// Waits until play has come back from every pause entered before `upTo` in the log (all of
+// it by default): the pause screen, the diary, a notice over the game have gone, and the scene
+// takes clicks again. (A screen leaving still takes the press of a click made meanwhile.) False
+// on time-out.
+bool PlayResumed(TDemoRun& run, size_t upTo = std::string::npos);
+// Takes the item of the bag's icon at x, y into Mira's hand, once play takes clicks: `taken` is
+// the log line of the item taken ("tGamestate::UseInventory(1, lantern)"). A click the bag
+// takes none of (while Mira speaks, before the scene has faded in) or that meets nothing (a
+// screen still leaving) is made again, a few times. False when the item never came.
+bool TakeIntoHand(TDemoRun& run, int x, int y, const std::string& taken);
 // Play on the main menu: a new player of that name, then OK starts a new game.
 void StartANewGameAs(TDemoRun& run, const std::string& name);
 // From the game: Escape, then the pause screen's "Main menu"; waits for the menu.

@@ -446,8 +446,8 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     // She walks up to it, the camera with her as far as the garden goes.
     ArrivedShot(*mRun, mHome.Path() + "/at_gate.png", kAboveTheBar);
     mark = Mark();
-    Click(kInvIconX, kIconY);
-    ASSERT_NO_FATAL_FAILURE(Expect("tGamestate::UseInventory(BAG_INV, 0)", mark));
+    ASSERT_TRUE(TakeIntoHand(*mRun, kInvIconX, kIconY, "tGamestate::UseInventory(0, key)"))
+        << mRun->Log().substr(mark);
     Click(kGateX, kGateY);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_Event(ClickedOnActor, GATE, key)", mark));
     ASSERT_NO_FATAL_FAILURE(AwardNoticed("award_opened_gate", mark));
@@ -482,8 +482,8 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
 
     // --- The lantern from the magic bag on the stump: the sketch, the popup, the puzzle. ---
     mark = Mark();
-    Click(kMagicIconX, kIconY);
-    ASSERT_NO_FATAL_FAILURE(Expect("tGamestate::UseInventory(BAG_MAGIC, 0)", mark));
+    ASSERT_TRUE(TakeIntoHand(*mRun, kMagicIconX, kIconY, "tGamestate::UseInventory(1, lantern)"))
+        << mRun->Log().substr(mark);
     Click(kStumpX, kStumpY);
     // Mira sketches the lantern before she tries it: the diary opens by itself on the sketch;
     // it turns to the quest page (nothing in it may be dropped: the log is searched for that at
@@ -525,15 +525,8 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     ASSERT_NO_FATAL_FAILURE(ContinueAfterRestart("forest"));
     EXPECT_EQ(mRun->Log().find("MET_BeginScene(quest/forest/lantern.lua)"), std::string::npos) << mRun->Log();
     // She takes no item before the forest has faded in.
-    bool inHand = false;
-    for (int i = 0; i < 20 && !inHand; ++i) {
-        mark = Mark();
-        Click(kMagicIconX, kIconY, 300);
-        const int taken = mRun->WaitForAny({"tGamestate::UseInventory(1, lantern)", "Can't click inventory"}, 30000, mark);
-        ASSERT_GE(taken, 0) << mRun->Log().substr(mark);
-        inHand = taken == 0;
-    }
-    ASSERT_TRUE(inHand) << mRun->Log();
+    mark = Mark();
+    ASSERT_TRUE(TakeIntoHand(*mRun, kMagicIconX, kIconY, "tGamestate::UseInventory(1, lantern)")) << mRun->Log();
     Click(kStumpX, kStumpY);
     ASSERT_NO_FATAL_FAILURE(Expect("MET_BeginScene(quest/forest/lantern.lua)", mark));
     EXPECT_EQ(mRun->Log().find("DEFERRED POPUP", mark), std::string::npos) << mRun->Log().substr(mark);
