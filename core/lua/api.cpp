@@ -696,6 +696,8 @@ LUA_API int lua_diedinerror(lua_State* L) { return L->errored != 0; }
 
 LUA_API unsigned lua_runcount(lua_State* L) { return L->run; }
 
+LUA_API void lua_setrunwatch(lua_RunEnter enter, lua_RunLeave leave) { setRunWatch(enter, leave); }
+
 LUA_API lua_State* lua_runningthread(lua_State* L) {
   return L->g->running.load(std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #include "core/lua/call.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -221,6 +222,48 @@ void tailCallHooked(lua_State* L, TValue* func) {
   L->top = oci->top;
 }
 
+namespace {
+// The host's watch (lua_setrunwatch): null while none is set.
+struct RunWatch {
+  lua_RunEnter enter;
+  lua_RunLeave leave;
+};
+RunWatch gWatches[2];
+std::atomic<const RunWatch*> gWatch{nullptr};
+
+// Script code running from here until the end of the scope, as the host's watch is told.
+class ScriptRun {
+ public:
+  ScriptRun() {
+    if (const RunWatch* watch = gWatch.load(std::memory_order_acquire)) {
+      leave_ = watch->leave;
+      mark_ = watch->enter();
+    }
+  }
+  ~ScriptRun() {
+    if (leave_) leave_(mark_);
+  }
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+
+ private:
+  lua_RunLeave leave_ = nullptr;
+  int mark_ = 0;
+};
+}  // namespace
+
+void setRunWatch(lua_RunEnter enter, lua_RunLeave leave) {
+  if (!enter || !leave) {
+    gWatch.store(nullptr, std::memory_order_release);
+    return;
+  }
+  // Another thread may be reading the pair in use: the new one goes in the other slot.
+  const RunWatch* current = gWatch.load(std::memory_order_relaxed);
+  RunWatch* next = current == &gWatches[0] ? &gWatches[1] : &gWatches[0];
+  *next = {enter, leave};
+  gWatch.store(next, std::memory_order_release);
+}
+
 void callFunc(lua_State* L, TValue* func, int nresults) {
   GlobalState* g = L->g;
   if (++g->cdepth >= kMaxCCalls) {
@@ -233,6 +276,7 @@ void callFunc(lua_State* L, TValue* func, int nresults) {
   ++L->nCcalls;
   if (precall(L, func, nresults) == PCR_LUA) {
     L->ci->callstatus |= CIST_FRESH;
+    ScriptRun run;
     execute(L);
   }
   --L->nCcalls;
@@ -255,6 +299,7 @@ static void resumeBody(lua_State* L, int nargs) {
     if (!(L->ci->callstatus & CIST_LUA)) return;  // the yielding function was the coroutine's body
     if (wanted >= 0) L->top = L->ci->top;
   }
+  ScriptRun run;
   execute(L);
 }
 

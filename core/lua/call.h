@@ -57,6 +57,8 @@ inline void postcall(lua_State* L, TValue* firstResult) {
 }
 // Calls the function at `func` with arguments up to top, from C level.
 void callFunc(lua_State* L, TValue* func, int nresults);
+// lua_setrunwatch: the functions told as script code starts and stops.
+void setRunWatch(lua_RunEnter enter, lua_RunLeave leave);
 // Runs f under protection; returns 0 or an error status (error value on top).
 int pcallRaw(lua_State* L, void (*f)(lua_State*, void*), void* ud, ptrdiff_t oldtop, ptrdiff_t ef);
 void callHook(lua_State* L, int event, int line);

@@ -17,6 +17,7 @@
 #include "core/script/lua_value_text.h"
 #include "core/script/script_code.h"
 #include "core/script/script_interrupt.h"
+#include "core/time/run_time.h"
 
 str TScript::mLuaPath = "assets/?;?;../?;../../?";
 
@@ -236,9 +237,16 @@ bool TScript::RunScript(const str& name)
     if (name.empty() || !TFile::Exists(name))
         return false;
     str error;
-    auto code = TScriptCode::Get(name, mLuaPath, &error);
+    std::shared_ptr<TScriptCode> code;
+    int loaded = LUA_ERRFILE;
+    {
+        // Reading and compiling the file is the program's work; running it is the script's.
+        const TOwnRunSpan reading;
+        code = TScriptCode::Get(name, mLuaPath, &error);
+        if (code)
+            loaded = luaL_loadbuffer(L, code->GetData(), code->GetLength(), name.c_str());
+    }
     bool ran = false;
-    const int loaded = code ? luaL_loadbuffer(L, code->GetData(), code->GetLength(), name.c_str()) : LUA_ERRFILE;
     if (code && loaded == 0) {
         const int status = RunFunction(0, 1);
         if (status != 0)

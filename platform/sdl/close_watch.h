@@ -4,7 +4,9 @@
 // the main loop last came round, and a close or quit request is waiting. Scripts that yield let
 // the main loop come round and are never stopped. A blocked wait (a slow disk, the display's
 // answer, the sound device) holds no processor, and the time of the program's own long calls
-// (a save, the display's set-up) is counted apart and left out: neither is a script's hold.
+// (a save, the display's set-up, loading a scene, a picture or a sound, making a layout) is
+// counted apart and left out: neither is a script's hold. Script code that such a call runs is
+// the script's again.
 // Looking for a request may mean reading the system's event queue, so it happens at most every
 // kLookIntervalMs of the wall clock.
 

@@ -120,6 +120,8 @@ TSdlHost::TSdlHost()
     mHoldAlarm = std::make_unique<THoldAlarm>();
     mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
     SetScriptInterruptCheck([this] { return mCloseWatch.ShouldStopScript(); });
+    // Script code that the program's own long calls run is the script's hold again.
+    lua_setrunwatch(&ScriptRunBegins, &ScriptRunEnds);
     // The alarm is pushed back first, so it cannot fire while the hooks come off.
     SetScriptHoldEnd([this] {
         mHoldAlarm->Restart(TCloseWatch::kHoldLimitMs, TCloseWatch::kLookIntervalMs);
@@ -146,6 +148,7 @@ TSdlHost::TSdlHost()
 TSdlHost::~TSdlHost()
 {
     SetScriptInterruptCheck(nullptr);
+    lua_setrunwatch(nullptr, nullptr);
     SetScriptHoldEnd(nullptr);
     mHoldAlarm.reset();
     DisarmScriptInterrupt();

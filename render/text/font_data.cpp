@@ -2,6 +2,7 @@
 
 #include "core/debug/debug_log.h"
 #include "core/files/file.h"
+#include "core/time/run_time.h"
 #include "render/text/builtin_font.h"
 #include "render/text/mvec_font.h"
 
@@ -30,6 +31,7 @@ TMvecFont* TFontData::Builtin()
 
 std::unique_ptr<TMvecFont> TFontData::LoadFile(const str& name)
 {
+    const TOwnRunSpan loading;
     TFile file;
     if (!file.Open(name, kFileRead)) {
         WriteDbg("ERROR: font %s is missing or does not open", name.c_str());

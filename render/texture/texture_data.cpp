@@ -3,6 +3,7 @@
 #include "core/config/config.h"
 #include "core/debug/debug_log.h"
 #include "core/files/file.h"
+#include "core/time/run_time.h"
 #include "render/image/jp2_image.h"
 #include "render/image/jpeg_image.h"
 #include "render/image/png_image.h"
@@ -125,6 +126,8 @@ TQuietTextureSearch::~TQuietTextureSearch()
 
 bool TTextureData::LoadFile(const char* name, const char* mask)
 {
+    // Opening and decoding a picture is the program's work, whoever asked for it.
+    const TOwnRunSpan loading;
     if (tQuietSearches > 0)
         return LoadNamed(name, mask);
     tMissing = false;

@@ -1,6 +1,7 @@
 #include "sound/sources/sound_data_source_factory.h"
 
 #include "core/files/file.h"
+#include "core/time/run_time.h"
 
 std::map<str, TSoundDataSourceBuilder*>& TSoundDataSourceFactory::Builders()
 {
@@ -27,6 +28,8 @@ str TSoundDataSourceFactory::ExtensionOf(const str& name)
 
 std::shared_ptr<TSoundDataSource> TSoundDataSourceFactory::Create(const str& name, bool direct)
 {
+    // Opening a sound, and decoding one kept whole, is the program's work, whoever asked for it.
+    const TOwnRunSpan loading;
     auto& builders = Builders();
     str ext = ExtensionOf(name);
     if (!ext.empty()) {

@@ -21,7 +21,8 @@
 //   TV_FAULT_KILL_AT_RENAME = n kills the program (SIGKILL) just before the n-th.
 // - TV_FAULT_SLOW_OPEN: the first open of a file whose path ends in that name takes
 //   TV_FAULT_SLOW_OPEN_MS before it opens, and says so as it begins ("Fault: a slow open of
-//   <name> begins"), as a slow disk would.
+//   <name> begins"), as a slow disk would; with TV_FAULT_SLOW_OPEN_CPU=1 it spends that much of
+//   the thread's processor time instead, as a slow machine decoding a large file would.
 
 #include <atomic>
 #include <cerrno>
@@ -67,6 +68,20 @@ void SleepFully(int ms)
         end.tv_nsec -= 1000000000L;
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {}
+}
+
+// Works until the calling thread has had `ms` of processor time more.
+void SpendProcessorTime(int ms)
+{
+    const auto cpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    const int64_t end = cpuNs() + int64_t(ms) * 1000000;
+    volatile uint64_t n = 0;
+    while (cpuNs() < end)
+        n = n + 1;
 }
 
 // Whether the process is gone or only a zombie.
@@ -245,7 +260,11 @@ void SlowOpen(const char* path)
         return;
     const std::string line = std::string("Fault: a slow open of ") + name + " begins\n";
     RealWrite(STDERR_FILENO, line.data(), line.size());
-    SleepFully(EnvNumber("TV_FAULT_SLOW_OPEN_MS"));
+    const int ms = EnvNumber("TV_FAULT_SLOW_OPEN_MS");
+    if (EnvNumber("TV_FAULT_SLOW_OPEN_CPU"))
+        SpendProcessorTime(ms);
+    else
+        SleepFully(ms);
 }
 
 // The mode is there only for a file made.

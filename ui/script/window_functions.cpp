@@ -10,6 +10,7 @@
 #include "core/script/lua_table.h"
 #include "core/script/message.h"
 #include "core/script/message_lua.h"
+#include "core/time/run_time.h"
 #include "core/time/time_source.h"
 #include "render/renderer/renderer.h"
 #include "render/texture/texture.h"
@@ -80,14 +81,17 @@ TWindow* FindInTopModal(const str& name)
 
 // --- layout building ---
 
+// Making the windows is the program's work; script code that it runs is the script's again.
 int LuaGenericCreate(lua_State* L)
 {
+    const TOwnRunSpan making;
     Self(L)->CreateCustomWindow(L, 1);
     return 0;
 }
 
 int LuaPostCreate(lua_State* L)
 {
+    const TOwnRunSpan making;
     TWindow* current = Self(L)->GetCurrentWindow();
     if (!current || !lua_istable(L, 1))
         return 0;

@@ -176,6 +176,13 @@ LUA_API lua_State* lua_runningthread(lua_State* L);
 // next number of the state's, its coroutines included. What happened in one run (a stop) is
 // told from the next by it, even on a thread made where a dead one was.
 LUA_API unsigned lua_runcount(lua_State* L);
+// Tells the host as script code starts running on the calling thread from outside the
+// interpreter (a call or resume from C, a finalizer, a metamethod or iterator called from C) and
+// as it stops (returns, yields or fails): `leave` gets what `enter` gave. Process-wide, for
+// every state; null functions tell nothing. Set it before scripts run on other threads.
+typedef int (*lua_RunEnter)(void);
+typedef void (*lua_RunLeave)(int mark);
+LUA_API void lua_setrunwatch(lua_RunEnter enter, lua_RunLeave leave);
 
 // Default metatables, one per type (1 to 10): the handlers of values that have no metatable
 // of their own.

@@ -2,6 +2,7 @@
 // shared and the scene script, then what the script's table "scene_spec" names.
 
 #include "core/script/script.h"
+#include "core/time/run_time.h"
 #include "game/script/df_log.h"
 #include "game/script/df_lua_obj.h"
 #include "game/script/lua_error.h"
@@ -70,6 +71,9 @@ void tScene::CloseScriptContext()
 
 bool tScene::LoadSceneByName(const str& name, bool)
 {
+    // Loading and preparing the scene is the program's work; the scripts it runs (the scene's
+    // set-up, its actors' first steps) are theirs again.
+    const TOwnRunSpan loading;
     // The pictures of the scene being left stay loaded until the new one is: what both show
     // (the heroine, a scene entered again) then comes from the asset cache, not decoded anew.
     const std::vector<std::shared_ptr<TTexture>> shown = PicturesShown();

@@ -1,5 +1,6 @@
 // The time a thread holds a processor: a blocked wait adds next to nothing, work adds at least
-// its processor time, and the program's own calls are counted apart, nested ones once.
+// its processor time, and the program's own calls are counted apart, nested ones once, script
+// code inside them not.
 #include "core/time/run_time.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,64 @@ TEST(RunTime, ABlockedWaitIsNoHeldTimeAndTheProgramsOwnCallsAreCountedApart)
     EXPECT_LE(own, passed + 2) << "the inner span was counted twice";
     Work(50);
     EXPECT_EQ(OwnRunMs() - ownFrom, own);
+
+    // Script code that a span runs is not the span's: a script looping there is still held.
+    const uint64_t ownBefore = OwnRunMs(), runBefore = ThreadRunMs();
+    uint64_t script = 0;
+    {
+        const TOwnRunSpan loading;
+        Work(40);
+        const int mark = ScriptRunBegins();
+        const uint64_t scriptFrom = ThreadRunMs();
+        Work(80);
+        script = ThreadRunMs() - scriptFrom;
+        ScriptRunEnds(mark);
+    }
+    const uint64_t loading = OwnRunMs() - ownBefore, around = ThreadRunMs() - runBefore;
+    EXPECT_GE(loading, 37u);
+    EXPECT_LE(loading + script, around + 2) << "the script's code was counted as the span's";
+}
+
+// The run clock on scheduler counts as the sources give them: a count that moves is taken for
+// good; one that reads zeros (a kernel that keeps none), or stops being readable, gives way to
+// the processor time for good; and the clock never goes back.
+TEST(RunTime, TheClockTakesTheProcessorTimeWhereTheSchedulerCountsNothing)
+{
+    constexpr uint64_t ms = 1000000;
+    constexpr int64_t kUnreadable = -1;
+    struct Reading
+    {
+        int64_t count;  // the scheduler's, in ms; kUnreadable: the read fails
+        uint64_t cpu;   // the processor time, in ms
+        uint64_t clock; // what the clock gives, in ms
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Reading> readings;
+    } cases[] = {
+        {"a count that moves",
+         {{1000, 500, 1000}, {1001, 900, 1001}, {1500, 2000, 1500}, {1500, 9000, 1500}, {1600, 9100, 1600}}},
+        {"a count of zeros",
+         {{0, 500, 0}, {0, 510, 0}, {0, 600, 100}, {0, 700, 200}, {5000, 800, 300}, {0, 900, 400}}},
+        {"a count that stops being readable",
+         {{1000, 500, 1000}, {1200, 600, 1200}, {kUnreadable, 700, 1200}, {1300, 750, 1250}}},
+        {"no count to read", {{kUnreadable, 500, 500}, {kUnreadable, 520, 520}, {7000, 530, 530}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t at = 0;
+        TRunClock clock(
+            [&](uint64_t* ns) {
+                if (c.readings[at].count == kUnreadable)
+                    return false;
+                *ns = uint64_t(c.readings[at].count) * ms;
+                return true;
+            },
+            [&] { return c.readings[at].cpu * ms; });
+        for (; at < c.readings.size(); ++at)
+            EXPECT_EQ(clock.Ns() / ms, c.readings[at].clock) << "reading " << at;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -50,11 +51,29 @@ TEST(DemoRunawayScript, AScriptPastItsMemoryBoundIsStoppedNamingItsFileAndTheGam
 
 TEST(DemoRunawayScript, ASignalOrTheCloseBoxIsAnsweredWhateverAScriptDoes)
 {
-    for (const char* file : kScripts) {
+    // Each holder at its first line, and a scene actor whose first step holds: it runs as the
+    // scene loads, inside the game's own work, and is stopped all the same.
+    struct THolder
+    {
+        std::string file;
+        bool actor;
+    };
+    const THolder holders[] = {{kScripts[0], false}, {kScripts[1], false}, {kScripts[0], true}};
+    for (const THolder& holder : holders) {
         for (const int sig : {SIGTERM, 0}) {
-            SCOPED_TRACE(std::string(file) + (sig ? ", SIGTERM" : ", close box"));
+            SCOPED_TRACE(holder.file + (holder.actor ? ", its actor" : "") + (sig ? ", SIGTERM" : ", close box"));
             TDataCopy data;
-            data.Write(file, kHoldsWithHeavyCalls + ReadBytes(data.Dir() + "/assets/" + file));
+            const std::string source = ReadBytes(data.Dir() + "/assets/" + holder.file);
+            std::string stopped = holder.file + " stopped at line 1";
+            if (holder.actor) {
+                data.Append(holder.file, std::string("\ntable.insert(scene_spec.actorlist, { name = 'HOLDER', command = "
+                                                     "function(self) ") +
+                                             kHoldsWithHeavyCalls + " end })\n");
+                stopped = holder.file + " stopped at line " +
+                          std::to_string(std::count(source.begin(), source.end(), '\n') + 2);
+            } else {
+                data.Write(holder.file, kHoldsWithHeavyCalls + source);
+            }
             TDemoRun run(data.Dir());
             ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
             ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
@@ -71,7 +90,7 @@ TEST(DemoRunawayScript, ASignalOrTheCloseBoxIsAnsweredWhateverAScriptDoes)
                 run.Send(CalmClick(kDialogYesX, kDialogButtonY));
             }
             EXPECT_EQ(run.Finish(), 0) << run.Log();
-            EXPECT_NE(run.Log().find(std::string(file) + " stopped at line 1", mark), std::string::npos) << run.Log();
+            EXPECT_NE(run.Log().find(stopped, mark), std::string::npos) << run.Log();
         }
     }
 }

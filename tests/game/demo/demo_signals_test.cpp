@@ -95,24 +95,68 @@ TEST(DemoSignals, ASignalDuringASlowSaveLetsTheSaveFinish)
     }
 }
 
-// A read that waits on a slow disk is no script's hold: the quit signal that comes during it,
-// as the menu's script opens the player page, ends the game through its quit path, no script
-// stopped and nothing told to the player.
-TEST(DemoSignals, ASignalDuringASlowReadStopsNoScript)
+// The game's own slow work is no script's hold: a read that waits on a slow disk as the menu's
+// script opens the player page, or the first scene's picture taking 3 s of processor time to
+// open (a slow machine, a large picture). A quit signal during it ends the game through its
+// quit path, or through its bound for the main thread to take it (2.5 s); the close box asks
+// whether to quit once the scene is in, and "keep playing" goes on in it. Either way no script
+// is stopped and nothing is told to the player.
+TEST(DemoSignals, TheGamesOwnSlowWorkStopsNoScript)
 {
-    TDataCopy data;
-    TDemoRun run(data.Dir(), std::string(), {}, std::string(),
-                 {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
-                  "TV_FAULT_SLOW_OPEN=layouts/chooseplayer.lua", "TV_FAULT_SLOW_OPEN_MS=1500"});
-    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
-    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Fault: a slow open of layouts/chooseplayer.lua begins", 0))
-        << run.Log();
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
-    EXPECT_NE(run.Log().find("QUITTING THE APP!"), std::string::npos) << run.Log();
-    EXPECT_EQ(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
-    EXPECT_EQ(run.Log().find("it held the main thread"), std::string::npos) << run.Log();
-    EXPECT_EQ(run.Log().find("Error reported to the player"), std::string::npos) << run.Log();
+    const struct
+    {
+        const char* what;
+        const char* file;  // opened slowly, the first time
+        int ms;
+        bool processor;    // spends processor time, else waits
+        int sig;           // 0: the close box
+    } cases[] = {
+        {"a slow read, a signal", "layouts/chooseplayer.lua", 1500, false, SIGTERM},
+        {"a scene's picture taking processor time, a signal", "quest/cottage/cottage.png", 1500, true, SIGTERM},
+        {"a scene's picture taking processor time past the bound, a signal", "quest/cottage/cottage.png", 3000, true,
+         SIGTERM},
+        {"a scene's picture taking processor time, the close box", "quest/cottage/cottage.png", 3000, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDataCopy data;
+        TDemoRun run(data.Dir(), std::string(), {}, std::string(),
+                     {"LD_PRELOAD=" + BuildRoot() + "/tests/libtv_fault_preload.so",
+                      std::string("TV_FAULT_SLOW_OPEN=") + c.file, "TV_FAULT_SLOW_OPEN_MS=" + std::to_string(c.ms),
+                      std::string("TV_FAULT_SLOW_OPEN_CPU=") + (c.processor ? "1" : "0")});
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        const std::string begins = std::string("Fault: a slow open of ") + c.file + " begins";
+        if (c.processor)
+            ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+        else
+            ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, begins, 0)) << run.Log();
+        ASSERT_TRUE(run.WaitFor(begins)) << run.Log();
+        const size_t mark = run.Log().size();
+        if (c.sig) {
+            run.Signal(c.sig);
+            EXPECT_EQ(run.Finish(), 0) << run.Log();
+            // The slow read ends well within the bound; the processor's time may outlast it.
+            if (!c.processor) {
+                EXPECT_EQ(run.Log().find("did not take the quit signal in time"), std::string::npos) << run.Log();
+            }
+            EXPECT_TRUE(run.Log().find("QUITTING THE APP!", mark) != std::string::npos ||
+                        run.Log().find("did not take the quit signal in time", mark) != std::string::npos)
+                << run.Log();
+        } else {
+            run.Send("0 close");
+            ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
+            EXPECT_NE(run.Log().find("Game shown: layouts/game.lua", mark), std::string::npos) << run.Log();
+            FrameShown(run);
+            run.Send("0 key escape");
+            ASSERT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
+            // Play goes on in the scene: Mira says her opening line.
+            EXPECT_TRUE(run.WaitFor("mira_opening", 20000, run.Log().size())) << run.Log();
+            EndCleanly(run);
+        }
+        EXPECT_EQ(run.Log().find("it held the main thread"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("Error reported to the player"), std::string::npos) << run.Log();
+        EXPECT_EQ(run.Log().find("stopped on an error"), std::string::npos) << run.Log();
+    }
 }
 
 // The files of the player's folder by name, with their bytes; a save's staged files left out.
