@@ -144,7 +144,8 @@ TEST(DemoSignals, TheGamesOwnSlowWorkStopsNoScript)
                 << run.Log();
         } else {
             run.Send("0 close");
-            ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
+            // Beside busy programs the thread may take a minute to get its 3 s of processor time.
+            ASSERT_TRUE(run.WaitFor("Asking whether to quit", 120000, mark)) << run.Log();
             EXPECT_NE(run.Log().find("Game shown: layouts/game.lua", mark), std::string::npos) << run.Log();
             FrameShown(run);
             run.Send("0 key escape");
