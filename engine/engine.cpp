@@ -10,7 +10,7 @@
 #include "render/gl/gl_display_handler.h"
 #include "render/renderer/renderer.h"
 
-void RunEngine(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag)
+int RunEngine(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag)
 {
     TEngineSoundLink sound;
     TEngineRenderLink render;
@@ -25,10 +25,11 @@ void RunEngine(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGame
     InstallWindowSystemHooks();
     InstallAssetLoaders();
 
-    RunApplication(std::move(host), argc, argv, main, flag);
+    const int status = RunApplication(std::move(host), argc, argv, main, flag);
 
     SetWindowSystemLink(nullptr);
     SetRenderPlatform(nullptr);
     SetRenderLink(nullptr);
     SetSoundLink(nullptr);
+    return status;
 }

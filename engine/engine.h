@@ -11,6 +11,7 @@
 
 class TPlatformHost;
 
-// Returns when main has returned and the engine is torn down; an escaping exception is reported
-// as "Unhandled exception" on standard error.
-void RunEngine(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag);
+// Returns when main has returned and the engine is torn down, with the status the process is to
+// end with (see RunApplication); an escaping exception is reported as "Unhandled exception" on
+// standard error.
+int RunEngine(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag);

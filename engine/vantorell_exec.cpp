@@ -13,7 +13,7 @@ void VantorellExec(int argc, char** argv, TGameMainFunction main, bool flag)
         host = std::make_unique<TSdlHost>();
     } catch (...) {
         std::fputs("Unhandled exception\n", stderr);
-        return;
+        std::exit(1);
     }
     // Nobody would see the game, and it would keep the player's folder from another copy: it
     // ends before anything of it starts, as a window it cannot make would end it.
@@ -23,5 +23,7 @@ void VantorellExec(int argc, char** argv, TGameMainFunction main, bool flag)
         host.reset();
         std::exit(-2);
     }
-    RunEngine(std::move(host), argc, argv, main, flag);
+    // The engine is down by now: a failed run ends here with its status, not with main's 0.
+    if (const int status = RunEngine(std::move(host), argc, argv, main, flag); status != 0)
+        std::exit(status);
 }

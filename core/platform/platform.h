@@ -113,7 +113,8 @@ public:
     // The system clipboard is not reached: a copy is refused and the clipboard reads as empty.
     bool StringToClipboard(const str& text);
     str StringFromClipboard();
-    // Asks for the quit: the next GetEvent reports it. The code is not used.
+    // Asks for the quit: the next GetEvent reports it. A code other than 0 is the status the
+    // process ends with.
     void Exit(int code);
     bool InitSound();
     // Registers the built-in files (the system cursor picture); run at every resource scan.

@@ -119,9 +119,14 @@ str TPlatformData::GetVersion()
     return str(TV_PRODUCT_VERSION);
 }
 
-void TPlatformData::Exit(int)
+void TPlatformData::Exit(int code)
 {
     mQuitRequested = true;
+    if (code == 0)
+        return;
+    mExitStatus = code;
+    if (mHost)
+        mHost->EndsWith(code);
 }
 
 bool TPlatformData::StringToClipboard(const str&)

@@ -79,7 +79,9 @@ public:
     static str GetProductName();
     static str GetVersion();
 
+    // A code other than 0 is the status the run ends with.
     void Exit(int code);
+    int ExitStatus() const { return mExitStatus; }
     // Refuses and reads empty; see TPlatform.
     bool StringToClipboard(const str& text);
     str StringFromClipboard();
@@ -129,6 +131,7 @@ private:
     TRandom mRandom;
     uint32_t mStartTime = 0;
     bool mQuitRequested = false;
+    int mExitStatus = 0;
     TGameMainFunction mMain = nullptr;
     str mCommandLine;
     bool mForeground = true;

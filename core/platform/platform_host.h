@@ -37,6 +37,8 @@ public:
     // The game has been handed its quit: its quit path (the last saves, the teardown) runs from
     // here on and nothing of the host's may cut it short.
     virtual void QuitUnderWay() {}
+    // The run failed: the process is to end with this status, however it ends from here on.
+    virtual void EndsWith(int) {}
     // Shift 1, Control 2, Option 4, from the keyboard state now.
     virtual uint32_t Modifiers() = 0;
     // The pointer in window-local pixels.

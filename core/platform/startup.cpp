@@ -61,7 +61,7 @@ void ReportUnhandledException(const char* what)
 
 }  // namespace
 
-void RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag)
+int RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag)
 {
     std::unique_ptr<TPlatform> platform;
     TPlatformData* data = nullptr;
@@ -92,7 +92,9 @@ void RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, 
 
         if (TGameMainFunction run = data->MainFunction())
             run(platform.get(), data->CommandLine().c_str());
+        const int status = data->ExitStatus();
         platform.reset();
+        return status;
     } catch (const std::exception& e) {
         ReportUnhandledException(e.what());
         LeaveAfterUnhandledException(std::move(platform), data);
@@ -100,6 +102,7 @@ void RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, 
         ReportUnhandledException(nullptr);
         LeaveAfterUnhandledException(std::move(platform), data);
     }
+    return 1;
 }
 
 void LeaveAfterUnhandledException(std::unique_ptr<TPlatform> platform, TPlatformData* data)

@@ -20,8 +20,9 @@ void ApplyCheatArguments(int argc, char** argv);
 bool ConfigureUnicodeInput();
 
 // Builds the platform on the host, runs main(platform, command line) and tears everything
-// down. An exception is reported as "Unhandled exception" on standard error.
-void RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag);
+// down. An exception is reported as "Unhandled exception" on standard error. Returns the status
+// the process is to end with: 1 after an exception, else the last non-zero code given to Exit.
+int RunApplication(std::unique_ptr<TPlatformHost> host, int argc, char** argv, TGameMainFunction main, bool flag);
 // After an exception that left the game's main function: stops the sound of the platform built
 // on `data` and leaves the rest standing for the program's end.
 void LeaveAfterUnhandledException(std::unique_ptr<TPlatform> platform, TPlatformData* data);

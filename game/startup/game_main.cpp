@@ -104,6 +104,7 @@ void Main(TPlatform* platform, const char*)
     if (const str problem = DataFolderProblem(TFile::mResourceDir); !problem.empty()) {
         LOGIT("The game cannot start: %s\n", problem.c_str());
         platform->ShowMessageBox(str("The game cannot start"), problem);
+        platform->Exit(1);
         return;
     }
     InstallWorldSteps();

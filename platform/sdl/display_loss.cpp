@@ -26,6 +26,7 @@ pid_t gProcess = 0;
 std::atomic<bool> gVideoStarted{false};
 std::atomic<bool> gInDriverSetUp{false};
 std::atomic<bool> gClosing{false};
+std::atomic<int> gClosingStatus{0};
 // Held while the connection is looked at, so that it is never looked at once closed (its
 // number may then be another file's).
 std::mutex gConnectionLock;
@@ -94,7 +95,7 @@ int OnLoss(Display* display)
     if (!gVideoStarted.load())
         EndNow("The game cannot start: its display went away as its video started", kCannotStart);
     if (gClosing.load())
-        EndNow("The game ends without its display", 0);
+        EndNow("The game ends without its display", gClosingStatus.load());
     EndNow("The game ends at once: its display went away under a connection of SDL's own", 1);
 }
 
@@ -150,8 +151,9 @@ void WatchDisplay()
     gVideoStarted.store(true);
 }
 
-void DisplayClosing()
+void DisplayClosing(int status)
 {
+    gClosingStatus.store(status);
     gClosing.store(true);
 }
 

@@ -16,8 +16,8 @@ void CatchDisplayLoss();
 // process, from now on and whatever call meets the loss. Nothing for a display not on X.
 void WatchDisplay();
 // Once the game's quit path is done, before SDL closes its connections: a loss met then ends
-// the process as a good end.
-void DisplayClosing();
+// the process with the run's status.
+void DisplayClosing(int status);
 // While it lives the GL driver sets up on the display: a loss met meanwhile ends the process at
 // once, as the driver cannot be returned to.
 struct TDriverSetUp

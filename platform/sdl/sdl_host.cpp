@@ -166,7 +166,7 @@ TSdlHost::~TSdlHost()
         SDL_FreeCursor(mArrow);
     // The connection closes here: its number may be another file's after.
     WatchDisplayConnection(-1);
-    DisplayClosing();
+    DisplayClosing(mStatus);
     if (mReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

@@ -32,6 +32,7 @@ public:
 
     EWait WaitEvent(TSystemEvent* out, unsigned timeoutMs) override;
     void QuitUnderWay() override;
+    void EndsWith(int status) override { mStatus = status; }
     uint32_t Modifiers() override;
     TPoint MousePosition() override;
     void Sleep(unsigned ms) override;
@@ -84,6 +85,8 @@ private:
     bool DisplayGone();
 
     bool mReady = false;
+    // What the process ends with should the display go away as the host closes.
+    int mStatus = 0;
     str mMissingDisplay;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;

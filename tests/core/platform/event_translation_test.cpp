@@ -45,6 +45,7 @@ TEST_F(EventTranslation, QuitIsReportedOnceAndBeforeEverything)
     data->GetEvent(&e);
     EXPECT_EQ(e, (TEvent{TEvent::kQuit, 0, 0, 0, TEvent::kShiftKey}));
     data->Exit(0);
+    EXPECT_EQ(data->ExitStatus(), 5);
     data->GetEvent(&e);
     EXPECT_EQ(e.type, TEvent::kMouseDown);
     data->GetEvent(&e);

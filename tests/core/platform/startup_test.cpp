@@ -129,9 +129,10 @@ TEST_F(Startup, RunBuildsThePlatformRunsMainAndTearsDown)
     fake->events.push_back(close);
     Args args({"prog", "-url=http://x", "two"});
     testing::internal::CaptureStderr();
-    RunApplication(std::move(fake), args.argc(), args.argv.data(), RecordingMain, false);
+    const int status = RunApplication(std::move(fake), args.argc(), args.argv.data(), RecordingMain, false);
     testing::internal::GetCapturedStderr();
 
+    EXPECT_EQ(status, 0);
     EXPECT_NE(gRun.platform, nullptr);
     EXPECT_EQ(gRun.commandLine, "-url=http://x two ");
     EXPECT_TRUE(gRun.unicode);
@@ -147,8 +148,9 @@ TEST_F(Startup, RunBuildsThePlatformRunsMainAndTearsDown)
 TEST_F(Startup, AnEscapingExceptionIsReportedAndOnlyTheSoundStops)
 {
     testing::internal::CaptureStderr();
-    RunApplication(std::make_unique<TFakeHost>(), 0, nullptr, ThrowingMain, false);
+    const int status = RunApplication(std::make_unique<TFakeHost>(), 0, nullptr, ThrowingMain, false);
     const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
     EXPECT_NE(log.find("Unhandled exception\n"), std::string::npos);
     EXPECT_NE(log.find("The exception: boom"), std::string::npos) << log;
     TPlatform* left = TPlatform::GetInstance();

@@ -127,7 +127,7 @@ TEST(DemoCoreFiles, WithoutItsDataFolderTheGameSaysWhyInTheSystemsBoxAndEnds)
         ASSERT_TRUE(run.WaitFor("Message box for the player: The game cannot start: The game's data folder " +
                                 c.folder + c.told))
             << run.Log();
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
         EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();
     }
 }
@@ -157,7 +157,7 @@ TEST(DemoCoreFiles, AProgramAwayFromItsDataTakesAWorkingFolderThatHoldsIt)
         ASSERT_TRUE(run.WaitFor(c.told)) << run.Log();
         if (c.playing)
             run.Signal(SIGTERM);
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        EXPECT_EQ(run.Finish(), c.playing ? 0 : 1) << run.Log();
     }
     fs::remove_all(away);
 }

@@ -125,7 +125,8 @@ TEST(DemoEnds, TheDisplayGoingAwayUnderTheSystemsBoxIsTold)
             EXPECT_TRUE(run.WaitFor("The display went away: the game ends without it.")) << run.Log();
             EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
         }
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        // Without its data the game could not start.
+        EXPECT_EQ(run.Finish(), overTheWindow ? 0 : 1) << run.Log();
     }
 }
 
@@ -238,7 +239,7 @@ TEST(DemoEnds, AnExceptionFromTheMainLoopEndsTheGameWithoutAnAbort)
         }
         run.Send("0 throw a fault nothing catches");
         EXPECT_TRUE(run.WaitFor("Unhandled exception\n")) << run.Log();
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
         EXPECT_NE(run.Log().find("a fault nothing catches"), std::string::npos) << run.Log();
         if (playing) {
             const TDumpedSlot slot = ReadDumpedSlot(DumpPrefs(run), 0);
