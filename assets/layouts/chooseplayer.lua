@@ -170,6 +170,7 @@ local function ProfileButton(i)
         local twice = lastPress.profile == profile and now - lastPress.at <= kDoubleClickMs
         lastPress.profile, lastPress.at = profile, now
         if profile ~= current then
+            LOGIT("Player " .. profile .. " chosen")
             SetCurrentUser(profile)
             current = profile
         end

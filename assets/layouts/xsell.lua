@@ -12,6 +12,7 @@ local noteFont = {"fonts/default.mvec", 15, Color(255, 190, 120)}
 -- and so whether a browser started.
 local function Launch(n)
     local started, address = LaunchGameLink(n)
+    LOGIT("Link " .. n .. " asked for: " .. tostring(address))
     if address == nil or address == "" then
         return
     end

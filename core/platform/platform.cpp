@@ -185,6 +185,11 @@ unsigned TPlatform::Timer() const
 {
     return mData->Timer();
 }
+
+unsigned TPlatform::InputTime() const
+{
+    return mData->InputTime();
+}
 unsigned TPlatform::Rand()
 {
     return mData->Random().Rand32();

@@ -86,6 +86,8 @@ public:
 
     void GetEvent(TEvent* e);
     unsigned Timer() const;
+    // When the input of the event GetEvent handed out last came, on Timer's clock.
+    unsigned InputTime() const;
     unsigned Rand();
     void GenerateGUID(uint32_t* out);
 

@@ -76,6 +76,9 @@ public:
 
     // Milliseconds since construction.
     unsigned Timer() const;
+    // When the input of the event last handed out came, on Timer's clock: a record that waited
+    // while the main thread was busy is older than the turn that handles it.
+    unsigned InputTime() const { return mInputTime; }
     static str GetProductName();
     static str GetVersion();
 
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<TPlatformHost> mHost;
     TRandom mRandom;
     uint32_t mStartTime = 0;
+    uint32_t mInputTime = 0;
     bool mQuitRequested = false;
     int mExitStatus = 0;
     TGameMainFunction mMain = nullptr;

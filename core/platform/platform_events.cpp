@@ -69,6 +69,7 @@ void TPlatformData::GetEvent(TEvent* e)
         *e = MakeEvent(TEvent::kCloseRequest);
         return;
     }
+    mInputTime = Timer();
     if (!mQueue.empty()) {
         *e = mQueue.back();
         mQueue.pop_back();
@@ -78,6 +79,9 @@ void TPlatformData::GetEvent(TEvent* e)
     TSystemEvent ev;
     switch (mHost->WaitEvent(&ev, 1)) {
     case TPlatformHost::EWait::kReceived:
+        // A record of an hour ago is a broken stamp, not a wait.
+        if (ev.ageMs < 60000)
+            mInputTime -= ev.ageMs;
         QueueEvent(ev);
         *e = mQueue.back();
         mQueue.pop_back();

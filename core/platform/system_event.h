@@ -95,4 +95,8 @@ struct TSystemEvent
     uint32_t keyCode = 0;
     // Text input: the typed text as UTF-16 units.
     std::vector<uint16_t> text;
+    // When the input came, on the host's own clock (0: not known), and how long before the
+    // host handed the record over: a record waits while the main thread is busy.
+    uint32_t stampMs = 0;
+    uint32_t ageMs = 0;
 };

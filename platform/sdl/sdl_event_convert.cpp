@@ -230,8 +230,10 @@ std::vector<uint16_t> Utf8ToUtf16(const char* text)
     return out;
 }
 
-void ConvertSdlEvent(const SDL_Event& event, const TSdlInputState& state, const SDL_Event* followingText,
-                     std::vector<TSystemEvent>& out)
+namespace {
+
+void ConvertUnstamped(const SDL_Event& event, const TSdlInputState& state, const SDL_Event* followingText,
+                      std::vector<TSystemEvent>& out)
 {
     TSystemEvent ev;
     switch (event.type) {
@@ -289,4 +291,15 @@ void ConvertSdlEvent(const SDL_Event& event, const TSdlInputState& state, const 
         ev.kind = event.window.event == SDL_WINDOWEVENT_MINIMIZED ? sysev::kAppHidden : sysev::kAppShown;
         out.push_back(ev);
     }
+}
+
+}  // namespace
+
+void ConvertSdlEvent(const SDL_Event& event, const TSdlInputState& state, const SDL_Event* followingText,
+                     std::vector<TSystemEvent>& out)
+{
+    const size_t first = out.size();
+    ConvertUnstamped(event, state, followingText, out);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].stampMs = event.common.timestamp;
 }

@@ -18,7 +18,7 @@ struct TSdlInputState
 
 // Appends the records one SDL event stands for: always at least one (an untranslated record
 // for events the tables don't know). `followingText` is the text input queued after a key
-// press, if any: it gives the key's character.
+// press, if any: it gives the key's character. Each record carries the SDL event's time stamp.
 void ConvertSdlEvent(const SDL_Event& event, const TSdlInputState& state, const SDL_Event* followingText,
                      std::vector<TSystemEvent>& out);
 

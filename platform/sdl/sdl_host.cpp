@@ -40,6 +40,13 @@ bool AwaitWindowManager(int ms, const std::function<bool()>& done)
     }
 }
 
+// How long ago SDL stamped an input; 0 for one with no stamp, or one stamped ahead of now.
+uint32_t StampAge(uint32_t stampMs)
+{
+    const uint32_t now = SDL_GetTicks();
+    return stampMs != 0 && stampMs <= now ? now - stampMs : 0;
+}
+
 bool IsValidUtf8(const char* s)
 {
     for (const uint16_t u : Utf8ToUtf16(s))
@@ -181,6 +188,7 @@ TPlatformHost::EWait TSdlHost::WaitEvent(TSystemEvent* out, unsigned timeoutMs)
     if (!mPending.empty()) {
         *out = std::move(mPending.front());
         mPending.pop_front();
+        out->ageMs = StampAge(out->stampMs);
         return EWait::kReceived;
     }
     if (!mReady) {
@@ -210,6 +218,7 @@ TPlatformHost::EWait TSdlHost::WaitEvent(TSystemEvent* out, unsigned timeoutMs)
     *out = std::move(records.front());
     for (size_t i = 1; i < records.size(); ++i)
         mPending.push_back(std::move(records[i]));
+    out->ageMs = StampAge(out->stampMs);
     return EWait::kReceived;
 }
 

@@ -186,7 +186,7 @@ bool TTestInputScript::ParseRecord(const std::string& line, TRecord* record, std
     return true;
 }
 
-void TTestInputScript::ReadNewLines()
+void TTestInputScript::ReadNewLines(uint32_t nowMs)
 {
     if (mRefused)
         return;
@@ -225,8 +225,10 @@ void TTestInputScript::ReadNewLines()
         std::string error;
         if (!ParseRecord(line, &record, &error))
             WriteDbg("Test input: line %d of %s skipped: %s", mLineNumber, mPath.c_str(), error.c_str());
-        else if (!record.command.empty())
+        else if (!record.command.empty()) {
+            record.readMs = nowMs;
             mRecords.push_back(std::move(record));
+        }
     }
     mPartial.erase(0, start);
     if (mPartial.size() > kLongestLine) {
@@ -244,7 +246,7 @@ std::vector<SDL_Event> TTestInputScript::TakeDue(uint32_t nowMs, uint32_t window
     if (!mPolled || nowMs - mLastPoll >= kPollIntervalMs) {
         mPolled = true;
         mLastPoll = nowMs;
-        ReadNewLines();
+        ReadNewLines(nowMs);
     }
     if (!mClockStarted) {
         mClockStarted = true;
@@ -255,7 +257,19 @@ std::vector<SDL_Event> TTestInputScript::TakeDue(uint32_t nowMs, uint32_t window
         const TRecord record = std::move(mRecords.front());
         mRecords.pop_front();
         mLastReplay = nowMs;
+        const size_t first = out.size();
         Replay(record, windowId, out);
+        // Made when the hand made them: its delay after the one before, as a busy game would see
+        // them queued; but never before the test wrote them, nor before the frame it waited for.
+        uint32_t stamp = mLastStamp + record.delayMs;
+        for (const uint32_t floor : {record.readMs, mShotWrittenMs})
+            if (int32_t(floor - stamp) > 0)
+                stamp = floor;
+        if (int32_t(stamp - nowMs) > 0)
+            stamp = nowMs;
+        mLastStamp = stamp;
+        for (size_t i = first; i < out.size(); ++i)
+            out[i].common.timestamp = stamp;
     }
     return out;
 }
@@ -324,6 +338,7 @@ void TTestInputScript::WriteScreenshot(int width, int height, const std::vector<
 {
     const std::string path = mScreenshot;
     mScreenshot.clear();
+    mShotWrittenMs = SDL_GetTicks();
     if (WritePng(path, width, height, rgba))
         WriteDbg("Test input: screenshot written to %s", path.c_str());
 }

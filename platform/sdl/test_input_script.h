@@ -6,7 +6,9 @@
 // One record a line, "#" starts a comment:
 //   <delay> <command> [arguments]
 // where <delay> is milliseconds after the previous record was replayed (or after the file was
-// first read), and the commands are
+// first read), and the commands are as below. Events carry the time the record was due: its
+// delay after the one before, or when it was read or the last screenshot written if later; a
+// game held meanwhile sees them as queued input. The commands:
 //   move X Y          the pointer moves to X, Y (a drag while the button is held)
 //   press X Y         the left button goes down at X, Y
 //   release X Y       the left button comes up at X, Y
@@ -62,11 +64,12 @@ public:
         std::string command;
         std::vector<std::string> args;
         std::string rest;  // everything after the command, for "text"
+        uint32_t readMs = 0;  // when it was read from the file
     };
     static bool ParseRecord(const std::string& line, TRecord* record, std::string* error);
 
 private:
-    void ReadNewLines();
+    void ReadNewLines(uint32_t nowMs);
     void Replay(const TRecord& record, uint32_t windowId, std::vector<SDL_Event>& out);
 
     std::string mPath;
@@ -80,6 +83,10 @@ private:
     std::deque<TRecord> mRecords;
     bool mClockStarted = false;
     uint32_t mLastReplay = 0;
+    // The time the events of the last record were stamped with, and when the last screenshot
+    // was written.
+    uint32_t mLastStamp = 0;
+    uint32_t mShotWrittenMs = 0;
     bool mHasMouse = false;
     bool mButtonDown = false;
     TPoint mMouse;

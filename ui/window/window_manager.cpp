@@ -75,6 +75,12 @@ uint32_t TWindowManager::Now() const
     return TimerNow();
 }
 
+uint32_t TWindowManager::InputTime() const
+{
+    TPlatform* platform = mClock ? nullptr : TPlatform::GetInstance();
+    return platform ? platform->InputTime() : Now();
+}
+
 bool TWindowManager::IsForeground() const
 {
     if (mForeground)
@@ -105,6 +111,45 @@ bool TWindowManager::OverlayMouse() const
 }
 
 // --- events ---
+
+void TWindowManager::TStream::Press(uint32_t at)
+{
+    // Out of order (a record stamped before the last one) it goes on the stream.
+    if (!any || int32_t(at - last) >= int32_t(kStreamGapMs))
+        start = at;
+    any = true;
+    last = at;
+}
+
+bool TWindowManager::IsMeantForEarlier(const TEvent& event)
+{
+    TStream* stream = nullptr;
+    bool starts = false;
+    switch (event.type) {
+    case TEvent::kMouseDown: starts = true; [[fallthrough]];
+    case TEvent::kMouseUp: stream = &mClicks; break;
+    case TEvent::kMouseExtended:
+        stream = &mClicks;
+        starts = event.code != kRightButtonUp && event.code != kMiddleButtonUp;
+        break;
+    case TEvent::kKeyDown: starts = true; [[fallthrough]];
+    case TEvent::kKeyUp:
+    case TEvent::kChar:
+    case TEvent::kUnicodeChar: stream = &mKeys; break;
+    default: return false;
+    }
+    if (starts)
+        stream->Press(InputTime());
+    TModalWindow* top = GetTopModalWindow();
+    if (!mFrameDrawn || !top || !stream->any)
+        return false;
+    if (mShownTop == top && int32_t(stream->start - mTopShownAt) >= 0)
+        return false;
+    if (starts)
+        WriteDbg("A %s of a stream begun before '%s' was shown was dropped", stream == &mKeys ? "key" : "click",
+                 top->GetName().c_str());
+    return true;
+}
 
 void TWindowManager::HandleEvent(TEvent* event)
 {
@@ -139,6 +184,8 @@ void TWindowManager::HandleEvent(TEvent* event)
     case TEvent::kMouseUp:
     case TEvent::kMouseMove:
     case TEvent::kMouseHover:
+        if (IsMeantForEarlier(copy))
+            break;
         if (RouteMouse(copy))
             DispatchMessages();
         break;
@@ -154,6 +201,8 @@ void TWindowManager::HandleEvent(TEvent* event)
         // Typed before a frame showed the window (the character that follows the key press
         // that opened it, say): it was meant for what was on the screen.
         TWindow* target = mFocus ? mFocus : top;
+        if (IsMeantForEarlier(copy))
+            break;
         if (!IsUndrawn(target))
             target->HandleEvent(&copy, false);
         DispatchMessages();
@@ -197,6 +246,7 @@ void TWindowManager::PushModal(TModalWindow* modal)
     }
     TModalWindow* previous = GetTopModalWindow();
     mModalStack.push_front(modal);
+    mShownTop = nullptr;
     if (previous) {
         previous->AdoptChild(modal, false);
         previous->GetClock().Pause();
@@ -228,6 +278,7 @@ void TWindowManager::_PopModal()
     if (popped)
         SafeDestroyWindow(popped);
     mModalStack.pop_front();
+    mShownTop = nullptr;
     if (popped)
         popped->DestroyTasks();
 
@@ -428,6 +479,8 @@ void TWindowManager::OnDestroyWindow(TWindow* window)
     mDestroyed.remove(window);
     mOverlays.remove(window);
     mUndrawn.erase(window);
+    if (mShownTop == window)
+        mShownTop = nullptr;
     for (TMessage* message : mMessages)
         if (message->GetTarget() == window)
             message->SetTarget(nullptr);

@@ -12,6 +12,13 @@
 // turn that made it, whatever the frame gap, and a window that came into view since the last
 // frame drawn takes no press or key until one has shown it.
 //
+// Nor does a click or key run on into a screen it was not meant for. Presses come in streams: a
+// press within kStreamGapMs of the one before goes on its stream, a calmer one starts another;
+// keys likewise. The top modal window is shown with the first frame that draws it on top (one
+// uncovered again is shown anew), and a press, its release or a key whose stream began before
+// that is dropped: a double click on a button that opens a screen does not press what lies
+// under it there, while a calm click acts at once.
+//
 // The clock, the foreground state and the exit request are injectable, so frame throttling
 // is testable without sleeping.
 
@@ -55,6 +62,9 @@ public:
     using TClockFunction = std::function<uint32_t()>;
     using TForegroundFunction = std::function<bool()>;
     using TExitFunction = std::function<void(int)>;
+
+    // Presses closer than this make one stream: a double or triple click, a burst of keys.
+    static constexpr uint32_t kStreamGapMs = 500;
 
     TWindowManager();
     ~TWindowManager();
@@ -129,6 +139,9 @@ public:
     // Whether the window, or one above it up to its modal root, came into view after the last
     // frame drawn.
     bool IsUndrawn(const TWindow* window) const;
+    // When the stream of clicks of the press being handled began, on the clock of
+    // GetLastDrawTime: a window that comes to rest on its own can refuse what began before.
+    uint32_t GetClickStreamStart() const { return mClicks.start; }
 
     // --- script ---
     // The manager keeps the script on the platform's task list (or, without a platform,
@@ -160,6 +173,11 @@ private:
     bool IsPressOnUndrawn(const TEvent& event, const TWindow* window) const;
     // A press on `target`, which no frame has shown yet, inside the top modal window `top`.
     bool RouteBehindUndrawn(const TEvent& event, TWindow* target, TModalWindow* top);
+    // When the input of the event being handled came.
+    uint32_t InputTime() const;
+    // Notes a press or key in its stream; true when that stream began before the top modal
+    // window was shown, so that the event was meant for what was there before.
+    bool IsMeantForEarlier(const TEvent& event);
     void SetHovered(TWindow* window);
     void PostUnhandledMouse(const TEvent& event);
     void DrawOutline();
@@ -184,6 +202,18 @@ private:
     bool mFrameDrawn = false;
     // Windows come into view since the last frame drawn.
     std::unordered_set<const TWindow*> mUndrawn;
+    struct TStream
+    {
+        bool any = false;
+        uint32_t last = 0;
+        uint32_t start = 0;
+        void Press(uint32_t at);
+    };
+    TStream mClicks;
+    TStream mKeys;
+    // The top modal window as the last frame showed it, and when it was first shown on top.
+    const TModalWindow* mShownTop = nullptr;
+    uint32_t mTopShownAt = 0;
     TWindow* mHovered = nullptr;
     std::list<TWindow*> mListeners;
     TWindow* mFocus = nullptr;

@@ -2,6 +2,7 @@
 // windows, only when invalidated, and at most once per 12 ms (200 ms in the background) unless
 // the window tree changed: what a turn opened is on the screen before the next event is taken.
 
+#include "core/debug/debug_log.h"
 #include "core/platform/platform.h"
 #include "render/renderer/renderer.h"
 #include "ui/window/modal_window.h"
@@ -67,6 +68,11 @@ void TWindowManager::DrawStack()
     mTreeChanged = false;
     mFrameDrawn = true;
     mUndrawn.clear();
+    if (top != mShownTop) {
+        mShownTop = top;
+        mTopShownAt = now;
+        WriteDbg("Shown on top: '%s'", top->GetName().c_str());
+    }
     if (mLayerTarget) {
         if (mScreen)
             mScreen->DoDraw(kDrawNormal);

@@ -9,6 +9,7 @@
 #include "game/script/window_autoreg.h"
 #include "render/texture/texture.h"
 #include "ui/style/window_style.h"
+#include "ui/window/window_manager.h"
 
 std::function<void(const str&)>& ButtonCursorActivator()
 {
@@ -45,22 +46,23 @@ void tDFButton::Draw()
         return;
     TRect place;
     GetWindowRect(&place);
-    if (mReading.IsShown() && place == mPlace) {
+    if (mRestsAt && place == mPlace) {
         if (!std::exchange(mSaidStanding, true))
             WriteDbg("Button '%s' stands to be read", GetName().c_str());
         return;
     }
     mSaidStanding = false;
     mPlace = place;
-    mReading.Reset();
-    // Real time: a dialog over play stops the game's clock.
-    mReading.Shown(TimerNow());
+    // The frame's own time, the clock the window manager times clicks by.
+    const TWindowManager* wm = TWindowManager::GetInstance();
+    mRestsAt = wm ? wm->GetLastDrawTime() : TimerNow();
 }
 
 bool tDFButton::DoPress()
 {
-    if (mReads && !mReading.Click(TimerNow())) {
-        WriteDbg("Button '%s': a click before it could be read: nothing done", GetName().c_str());
+    const TWindowManager* wm = TWindowManager::GetInstance();
+    if (mReads && wm && (!mRestsAt || int32_t(wm->GetClickStreamStart() - *mRestsAt) < 0)) {
+        WriteDbg("Button '%s': a click of a stream begun before it stood: nothing done", GetName().c_str());
         return true;
     }
     return TButton::DoPress();

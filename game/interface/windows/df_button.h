@@ -2,19 +2,19 @@
 // The game's button: presses count only on the set pixels of an optional hit mask (a picture
 // whose red channel marks the button), it claims the mouse while the pointer is over or down
 // on it, and shows its own cursor when the pointer arrives. With "reading", a click acts only
-// once the button has stood in its place for the reading time, as a choice list's row does (a
-// window sliding in is read where it comes to rest); the keys of a default or cancel button
-// act at once.
+// when its stream of clicks began after the button came to rest in its place (a window
+// sliding in is read where it stops): a calm click then acts at once; the keys of a default or
+// cancel button act at once.
 //   tDFButton{ name = "door", mask = "ui/door_mask", cursor = "cursor_use", graphics = { ... } }
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/math/color.h"
 #include "core/math/rect.h"
 #include "game/interface/windows/hit_mask.h"
-#include "game/script/reading_time.h"
 #include "ui/widgets/button.h"
 
 class tDFButton : public TButton
@@ -27,10 +27,10 @@ public:
     using TButton::Init;
     // "cursor" (default "cursor"), "mask", "reading" (false).
     void Init(TWindowStyle& style) override;
-    // Each frame: the reading time starts again wherever the button is drawn in a new place;
-    // the first frame that draws it where it was logs "Button '<name>' stands to be read".
+    // Each frame: a button drawn in a new place comes to rest there; the first frame that draws
+    // it where it was logs "Button '<name>' stands to be read".
     void Draw() override;
-    // A click, or a hot key: refused within the reading time, when the button has one.
+    // A click: refused, when the button reads, if its stream began before the button rested.
     bool DoPress() override;
     // Over a set pixel of the mask; anywhere without one.
     bool TestMousePoint(const TPoint& point) const;
@@ -44,7 +44,8 @@ private:
     str mCursor;
     tHitMask mMask;
     bool mReads = false;
-    tReadingTime mReading;
+    // When the button was last drawn in a new place.
+    std::optional<uint32_t> mRestsAt;
     TRect mPlace;
     bool mSaidStanding = false;
 };

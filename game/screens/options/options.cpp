@@ -1,5 +1,6 @@
 #include "game/screens/options/options.h"
 
+#include "core/debug/debug_log.h"
 #include "core/prefs/prefs.h"
 #include "core/script/message.h"
 #include "game/screens/settings/settings.h"
@@ -126,6 +127,7 @@ bool TOptions::Page(const str& name, float step)
         if (!slider)
             return false;
         slider->SetValue(slider->GetValue() + step, false);
+        WriteDbg("Options: %s paged to %.2f", name.c_str(), double(slider->GetValue()));
         return true;
     }
     return false;

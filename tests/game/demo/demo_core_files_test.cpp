@@ -96,7 +96,7 @@ TEST(DemoCoreFiles, ACoreFileThatDoesNotOpenIsNamedAndTheGameEndsWithItsSavesKep
         TDemoRun run(data.Dir(), home);
         ASSERT_TRUE(run.WaitFor(std::string("Error reported to the player: ") + c.file)) << run.Log();
         FrameShown(run);
-        run.Send("300 key return");
+        run.Send("600 key return");
         EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
         EXPECT_EQ(run.Finish(), 0) << run.Log();
         EXPECT_EQ(SavedName(run), "Ann");
@@ -187,7 +187,7 @@ TEST(DemoCoreFiles, ASceneScriptThatDoesNotOpenGetsTheErrorDialogAndThePlayerSta
         ASSERT_TRUE(run.WaitFor("Error reported to the player: script load")) << run.Log();
         const size_t mark = run.Log().size();
         FrameShown(run);
-        run.Send("300 key return");
+        run.Send("600 key return");
         ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
         QuitThroughTheDialog(run);
         fs::remove_all(path);
@@ -235,7 +235,7 @@ TEST(DemoCoreFiles, AScreenFailingAtItsTopIsReportedAndTheMenuComesBack)
         EXPECT_NE(run.Log().find("Menu shown: layouts/mainmenu.lua", run.Log().find("it starts again")),
                   std::string::npos)
             << run.Log();
-        run.Send("300 key return");
+        run.Send("600 key return");
         // The menu answers again.
         ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
         QuitThroughTheDialog(run);

@@ -174,7 +174,7 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         }
         size_t mark = run->Log().size();
         if (paused) {
-            run->Send("100 key escape");
+            run->Send("600 key escape");
             ASSERT_TRUE(run->WaitFor("Pause screen shown")) << run->Log();
         }
         if (where != kSliding)

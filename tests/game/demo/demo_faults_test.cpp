@@ -27,11 +27,11 @@ void DismissTheErrorAndPause(TDemoRun& run, const std::string& title)
     ASSERT_TRUE(run.WaitFor("Error reported to the player: " + title)) << run.Log();
     const size_t mark = run.Log().size();
     FrameShown(run);
-    run.Send("300 key return");
-    run.Send("300 key escape");
+    run.Send("600 key return");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
 }
 
@@ -84,7 +84,7 @@ TEST(DemoFaults, ADamagedPreferencesFileIsKeptAsideAndThePlayerGoesOn)
                            "Kept a copy of damaged 'user:prefs.dat' as 'user:prefs.dat.bad'"});
         ASSERT_TRUE(run.WaitFor("Error reported to the player: prefs_damaged_title")) << run.Log();
         FrameShown(run);
-        run.Send("300 key return");
+        run.Send("600 key return");
         ASSERT_TRUE(run.WaitFor("The player closed the notice prefs_damaged_title")) << run.Log();
         const size_t mark = run.Log().size();
         if (c.canGoOn) {

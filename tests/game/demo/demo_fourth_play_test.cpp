@@ -82,10 +82,10 @@ void EscapeLeaves(TDemoRun& run, const std::string& record, const std::string& l
     EXPECT_EQ(run.Log().find("Pause screen shown", mark), std::string::npos) << run.Log().substr(mark);
     mark = run.Log().size();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     EXPECT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log().substr(mark);
     FrameShown(run);
-    run.Send("400 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log().substr(mark);
     QuitThroughTheDialog(run);
 }
@@ -214,7 +214,7 @@ void EscapeTwice(TDemoRun& run, int after, const std::string& next)
     // Whether the second Escape paused is known once it has been handled.
     InputHandled(run);
     if (run.Log().find("Pause screen shown", mark) != std::string::npos) {
-        run.Send("10 move 400 301\n300 key escape");
+        run.Send("10 move 400 301\n600 key escape");
         ASSERT_TRUE(run.WaitFor("Pause screen: resume", 20000, mark)) << run.Log().substr(mark);
         // Its panel slides out before play goes on.
         ASSERT_TRUE(PlayResumed(run, run.Log().find("Pause screen: resume", mark))) << run.Log().substr(mark);
@@ -641,7 +641,7 @@ TEST(DemoFourthPlay, TheArrowKeysPageTheAwardsAndTheOptionsSayWhatTalkingSpeedTi
     } keys[] = {{"right", true}, {"left", false}, {"down", true}, {"up", false}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
-        run.Send(std::string("100 key ") + k.key);
+        run.Send(std::string("600 key ") + k.key);
         run.Send("300 move 400 581");
         const TPicture now = Shot(run, run.TempDir() + "/" + k.key + ".png");
         const size_t differing = CountDifferingPixels(first, now, 8, kAwardShown.left, kAwardShown.top,
@@ -651,14 +651,14 @@ TEST(DemoFourthPlay, TheArrowKeysPageTheAwardsAndTheOptionsSayWhatTalkingSpeedTi
         else
             EXPECT_EQ(differing, 0u) << "the first award again";
     }
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/awards.lua", 20000, mark)) << run.Log();
 
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
     run.Send("500 move 400 580");
     EXPECT_GT(Written(Shot(run, ArtifactDir() + "/fourth_play_options.png"), kTalkNote), 40u);
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/options.lua", 20000, mark)) << run.Log();
     QuitThroughTheDialog(run);
 }
@@ -739,6 +739,34 @@ TEST(DemoFourthPlay, MiraComingInIsNamedWhereSheStandsAndTheWaySheCameWhereSheCa
         }
         EndCleanly(run);
     }
+}
+
+// Escape twice within 100 ms as the diary on the sketch closes and the lantern's explanation
+// comes up: the second Escape is of the stream that closed the diary, and the explanation stays
+// to be read before the puzzle; a calm Escape then closes it, and the puzzle opens.
+TEST(DemoFourthPlay, TwoEscapesAsTheDiaryClosesLeaveTheLanternsExplanationToBeRead)
+{
+    TDataCopy data;
+    ForestWithTheLantern(data, false);
+    TDemoRun run(data.Dir());
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
+    const size_t mark = run.Log().size();
+    ASSERT_NO_FATAL_FAILURE(LanternOnTheStump(run));
+    ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log().substr(mark);
+    FrameShown(run);
+    run.Send("600 key escape\n70 key escape");
+    ASSERT_TRUE(run.WaitFor(kExplanation, 20000, mark)) << run.Log().substr(mark);
+    const size_t shown = run.Log().find(kExplanation, mark);
+    ASSERT_TRUE(run.WaitFor("Button 'popup_ok' stands to be read", 20000, shown)) << run.Log().substr(shown);
+    FrameShown(run);
+    EXPECT_EQ(run.Log().find("PAUSE:::::::::::::::::: EXITED", shown), std::string::npos) << run.Log().substr(shown);
+    EXPECT_EQ(run.Log().find("MET_BeginScene(quest/forest/lantern.lua)", mark), std::string::npos)
+        << run.Log().substr(mark);
+    run.Send("600 key escape");
+    ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, shown)) << run.Log().substr(shown);
+    EXPECT_TRUE(run.WaitFor("MET_BeginScene(quest/forest/lantern.lua)", 20000, shown)) << run.Log().substr(shown);
+    EndCleanly(run);
 }
 
 }  // namespace

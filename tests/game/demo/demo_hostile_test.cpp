@@ -71,7 +71,7 @@ TEST(DemoHostile, UserFilesThatCannotBeReadAreSetAsideAndTheGameStartsAndSaves)
         if (std::string(c.file) == "prefs.dat") {
             ASSERT_TRUE(run.WaitFor("Error reported to the player: prefs_damaged_title")) << run.Log();
             FrameShown(run);
-            run.Send("300 key return");
+            run.Send("600 key return");
             ASSERT_TRUE(run.WaitFor("The player closed the notice prefs_damaged_title")) << run.Log();
         }
         ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
@@ -165,7 +165,7 @@ TEST(DemoHostile, AFailingScreenScriptIsReportedAndThePlayerStaysWhereTheyWere)
         << run.Log();
     ExpectLogged(run, {"the options are broken"});
     FrameShown(run);
-    run.Send("300 key return");
+    run.Send("600 key return");
     ASSERT_TRUE(run.WaitFor("Closed layouts/options.lua")) << run.Log();
     // The menu answers again.
     ASSERT_NO_FATAL_FAILURE(StartANewGameAs(run, "Ann"));
@@ -174,10 +174,10 @@ TEST(DemoHostile, AFailingScreenScriptIsReportedAndThePlayerStaysWhereTheyWere)
         CloseAwardNotice(run, run.Log().find("EarnAward(award_woke_up)"), run.TempDir() + "/award.png"));
 
     size_t mark = run.Log().size();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Error reported to the player: scripts/pause.lua", 20000, mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 key return");
+    run.Send("600 key return");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
     // Play goes on, and the close box still asks.
     mark = run.Log().size();

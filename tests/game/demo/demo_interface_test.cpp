@@ -4,12 +4,14 @@
 // dialogs, Mira's line when she is clicked, the diary button that pulses only for a new page,
 // and the other games' note that keeps off the page's sides.
 
+#include "game/demo/demo_data.h"
 #include "game/demo/demo_run.h"
 #include "game/demo/demo_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -149,7 +151,7 @@ TEST(DemoInterface, ThePointerSaysWhenTheGameIsBusyAndTheScenesPointerAndNamesSt
               100u)
         << "the door's name";
     size_t mark = run.Log().size();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
     const TPicture paused = Shot(run, ArtifactDir() + "/interface_paused.png");
     EXPECT_EQ(CountColour(paused, AroundThePointer(kDoorX, kDoorY), 0x8a, 0x5a, 0x30, 12), 0) << "the exit pointer";
@@ -202,6 +204,136 @@ TEST(DemoInterface, TheOtherGamesNoteKeepsOffThePagesSides)
     run.Send(Click(kXSellBackX, kXSellBackY));
     ASSERT_TRUE(run.WaitFor("Closed layouts/xsell.lua", 20000, mark)) << run.Log();
     QuitThroughTheDialog(run);
+}
+
+// `count` clicks at x, y, `gapMs` apart from press to press, the first a calm one.
+std::string ClickStream(int x, int y, int count, int gapMs)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
+    std::string records = "50 move" + at + "\n600 press" + at;
+    for (int i = 1; i < count; ++i)
+        records += "\n30 release" + at + "\n" + std::to_string(gapMs - 30) + " press" + at;
+    return records + "\n30 release" + at;
+}
+
+// A double or a triple click on a button that opens a screen: the clicks after the first meet
+// nothing of the new screen; a calm click on the same place then acts at once.
+struct TClickRow
+{
+    int count;
+    int gapMs;
+};
+constexpr TClickRow kClickRows[] = {{2, 200}, {2, 350}, {3, 200}, {3, 350}};
+
+// The stream at x, y opens `opened`; nothing logs `acted` until a calm click there, which does.
+void StreamMeetsNothingThenACalmClickActs(TDemoRun& run, const TClickRow& row, int x, int y,
+                                          const std::string& opened, const std::string& acted)
+{
+    SCOPED_TRACE(std::to_string(row.count) + " clicks " + std::to_string(row.gapMs) + " ms apart on " + opened);
+    const size_t mark = run.Log().size();
+    FrameShown(run);
+    run.Send(ClickStream(x, y, row.count, row.gapMs));
+    ASSERT_TRUE(run.WaitFor(opened, 20000, mark)) << run.Log().substr(mark);
+    // Replayed in order: the frame is written once every click has been handled.
+    FrameShown(run);
+    EXPECT_EQ(run.Log().find(acted, mark), std::string::npos) << run.Log().substr(mark);
+    const size_t calm = run.Log().size();
+    run.Send(CalmClick(x, y));
+    EXPECT_TRUE(run.WaitFor(acted, 20000, calm)) << run.Log().substr(calm);
+}
+
+// Ann and Bo, Ann playing, in `home`.
+void AnnAndBo(const TDataCopy& data, const std::string& home)
+{
+    TDemoRun run(data.Dir(), home);
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    const size_t mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    for (const char* name : {"Ann", "Bo"}) {
+        FrameShown(run);
+        run.Send(CalmClick(kNewX, kPageButtonY));
+        ASSERT_NO_FATAL_FAILURE(EnterName(run, name));
+        ASSERT_TRUE(run.WaitFor(std::string("Player created: ") + name, 20000, mark)) << run.Log();
+    }
+    // Ann's row, and back to the menu.
+    FrameShown(run);
+    run.Send(CalmClick(kPageX + 100, kPageY + 100));
+    FrameShown(run);
+    run.Send(CalmClick(kPageX + 85, kPageY + 40));
+    ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
+    EndCleanly(run);
+}
+
+// Every button that opens a screen, clicked twice or three times in a row: the player list
+// under Play (Bo's row under it), the other games (the third game's "Get"), the awards (the
+// next award) and, in play, the pause screen's Options (the walking speed's slider).
+TEST(DemoInterface, ADoubleOrTripleClickOnAButtonActsOnNothingOfTheScreenItOpens)
+{
+    TDataCopy data;
+    const std::string saved = data.Dir() + "/saved";
+    ASSERT_NO_FATAL_FAILURE(AnnAndBo(data, saved));
+    for (const TClickRow& row : kClickRows) {
+        const std::string home = data.Dir() + "/home" + std::to_string(row.count) + std::to_string(row.gapMs);
+        std::filesystem::copy(saved, home, std::filesystem::copy_options::recursive);
+        TDemoRun run(data.Dir(), home);
+        ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+        const size_t mark = run.Log().size();
+        ASSERT_NO_FATAL_FAILURE(StreamMeetsNothingThenACalmClickActs(
+            run, row, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", "Player 1 chosen"));
+        EXPECT_EQ(run.Log().find("Double click on player", mark), std::string::npos) << run.Log().substr(mark);
+        EXPECT_EQ(run.Log().find("Starting a new game", mark), std::string::npos) << run.Log().substr(mark);
+        EndCleanly(run);
+    }
+
+    TDemoRun run(data.Dir(), saved);
+    ASSERT_TRUE(run.WaitFor("Menu shown: layouts/mainmenu.lua")) << run.Log();
+    const struct
+    {
+        int x, y;
+        const char* layout;
+        const char* acted;
+    } screens[] = {
+        {600, 270, "layouts/xsell.lua", "Link 3 asked for"},
+        {560, 430, "layouts/awards.lua", "tAwardsWindow::SetActiveItem(1)"},
+    };
+    for (const auto& screen : screens) {
+        for (const TClickRow& row : kClickRows) {
+            ASSERT_NO_FATAL_FAILURE(StreamMeetsNothingThenACalmClickActs(
+                run, row, screen.x, screen.y, std::string("Opening ") + screen.layout, screen.acted));
+            const size_t mark = run.Log().size();
+            run.Send("600 key escape");
+            ASSERT_TRUE(run.WaitFor(std::string("Closed ") + screen.layout, 20000, mark)) << run.Log();
+        }
+    }
+
+    // In play: Play goes on with Ann, and Escape pauses.
+    size_t mark = run.Log().size();
+    ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
+    FrameShown(run);
+    run.Send(CalmClick(kPlayerOkX, kPageButtonY));
+    ASSERT_TRUE(run.WaitFor("EarnAward(award_woke_up)", 30000, mark)) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(
+        CloseAwardNotice(run, run.Log().find("EarnAward(award_woke_up)", mark), run.TempDir() + "/award.png"));
+    for (const TClickRow& row : kClickRows) {
+        mark = run.Log().size();
+        run.Send("600 key escape");
+        ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
+        // The panel slides in: the stream starts on Options at rest.
+        run.Send("100 move 455 305");
+        SettledShot(run, run.TempDir() + "/pause.png", {kPauseLeft, kPauseTop, kPauseRight, kPauseBottom});
+        ASSERT_NO_FATAL_FAILURE(StreamMeetsNothingThenACalmClickActs(run, row, 455, 305, "Pause screen: options",
+                                                                     "Options: walkspeedslider paged"));
+        // The thumb, paged towards the click, goes back where it was; Escape closes the options,
+        // and then the pause screen.
+        const size_t paged = run.Log().size();
+        run.Send(CalmClick(385, 305));
+        ASSERT_TRUE(run.WaitFor("Options: walkspeedslider paged", 20000, paged)) << run.Log().substr(paged);
+        run.Send("600 key escape");
+        FrameShown(run);
+        run.Send("600 key escape");
+        ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
+    }
+    EndCleanly(run);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
 
     // Escape goes back to the menu without starting anything.
     size_t mark = run.Log().size();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
 
     // A click into the field, then on the rules: the typing still reaches the field, and
@@ -84,7 +84,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     EXPECT_GT(edge[0] + edge[1] + edge[2], 300) << dir << "/typed.png";
     const TPicture clicked = Shot(run, dir + "/clicked.png");
     EXPECT_EQ(CountDifferingPixels(typed, clicked, 8, 240, 258, 560, 366), 0u) << dir << "/clicked.png";
-    run.Send("300 key return");
+    run.Send("600 key return");
     ASSERT_TRUE(run.WaitFor("Player created: Ann", 20000, mark)) << run.Log();
 
     // The same name with a blank after it is refused, said why and asked for again; Escape
@@ -94,17 +94,17 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, mark)) << run.Log();
     FrameShown(run);
     run.Send("100 text Ann ");
-    run.Send("300 key return");
+    run.Send("600 key return");
     ASSERT_TRUE(run.WaitFor("Name refused: entername_taken", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Asking for a name", 20000, run.Log().find("Name refused", mark))) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
 
     // Delete asks: Escape keeps the player, "Delete" deletes.
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_no", 20000, mark)) << run.Log();
     run.Send(Click(kDeleteX, kPageButtonY));
     ASSERT_TRUE(run.WaitFor("Asking before deleting a player", 20000, run.Log().find("delete_no", mark))) << run.Log();
@@ -113,7 +113,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     ASSERT_TRUE(run.WaitFor("Delete dialog answered: delete_yes", 20000, mark)) << run.Log();
     EXPECT_EQ(Count(run.Log(), "Player created", mark), 0u) << run.Log();
     EXPECT_EQ(run.Log().find("Starting a new game"), std::string::npos) << run.Log();
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
 
     // Escape leaves the other games, the awards and, in play, the diary.
@@ -123,7 +123,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
         run.Send(Click(x, y));
         ASSERT_TRUE(run.WaitFor(std::string("Opening ") + layout, 20000, mark)) << run.Log();
         FrameShown(run);
-        run.Send("300 key escape");
+        run.Send("600 key escape");
         ASSERT_TRUE(run.WaitFor(std::string("Closed ") + layout, 20000, mark)) << run.Log();
     }
     StartANewGameAs(run, "Bo");
@@ -133,7 +133,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     run.Send(Click(kDiaryButtonX, kDiaryButtonY));
     ASSERT_TRUE(run.WaitFor("MET_RELAY(++DiaryAccesses)", 20000, mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
 
     QuitThroughTheDialog(run);
@@ -154,7 +154,7 @@ bool DoubleClick(TDemoRun& run, int x, int y, size_t from)
 {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
     FrameShown(run);
-    run.Send("50 move" + at + "\n250 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
+    run.Send("50 move" + at + "\n600 press" + at + "\n0 release" + at + "\n0 press" + at + "\n0 release" + at);
     return run.WaitFor("Double click on player", 30000, from);
 }
 
@@ -224,7 +224,7 @@ TEST(DemoNames, ThePlayerListGoesWithThePlayersHabits)
     mark = run.Log().size();
     ASSERT_TRUE(ClickUntil(run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", mark)) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Closed layouts/chooseplayer.lua", 20000, mark)) << run.Log();
     EXPECT_EQ(run.Log().find("Starting a new game", mark), std::string::npos) << run.Log();
 
@@ -274,7 +274,7 @@ TEST(DemoNames, DeletingThePlayerPlayingLeavesNobodyPlayingHoweverTheListIsLeft)
         bool continued;       // the menu's third entry is Continue, not "Change player"
     } rows[] = {
         {"Back", leaveBy(Click(kBackX, kBackY)), "-1", false},
-        {"Escape", leaveBy("300 key escape"), "-1", false},
+        {"Escape", leaveBy("600 key escape"), "-1", false},
         {"the close box, answered to quit", [](TDemoRun& run, TPrivateDisplay*) { QuitThroughTheDialog(run); }, "-1",
          false},
         {"a quit signal", [](TDemoRun& run, TPrivateDisplay*) { EndCleanly(run); }, "-1", false},

@@ -48,7 +48,7 @@ TEST(DemoPlay, TheCottageIsPlayedInTheGameWindowAndLeftForTheMenu)
 
     // Escape pauses: the panel slides in over the stopped game; Escape again resumes.
     mark = run.Log().size();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
     // The panel slides in over several frames (slowly under the sanitizers): look until it is in.
     size_t covered = 0;
@@ -58,7 +58,7 @@ TEST(DemoPlay, TheCottageIsPlayedInTheGameWindowAndLeftForTheMenu)
     }
     EXPECT_GT(covered, 40000u);
     EXPECT_TRUE(run.WaitFor("PlaySFX(audio/sfx/window_in)", 20000, mark)) << run.Log();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("PAUSE:::::::::::::::::: EXITED", 20000, mark)) << run.Log();
     // It slid out before it closed.
     EXPECT_TRUE(run.WaitFor("PlaySFX(audio/sfx/window_out.ogg)", 20000, mark)) << run.Log();
@@ -154,11 +154,11 @@ TEST(DemoPlay, EachClickInTheCottageWritesThePlayersFileOnce)
 
 // A stream of clicks on the spot where OK will be, running on from before an award's notice
 // appears until well after it has slid in: the notice stays while the clicks go on, however
-// fast or slow they come (each one it refuses starts its reading time again), and a calm click
-// after them closes it at once.
+// fast or slow they come (the notice, or its OK, refuses them all), and a calm click after them
+// closes it at once.
 TEST(DemoPlay, AStreamOfClicksRunningIntoAnAwardNoticeClosesItOnlyOnceItStops)
 {
-    const std::string refused = "Button 'popup_ok': a click before it could be read", closed = "PlaySFX(audio/sfx/window_out.ogg)";
+    const std::string refused = "click of a stream begun before", closed = "PlaySFX(audio/sfx/window_out.ogg)";
     for (const int everyMs : {30, 200, 350}) {
         SCOPED_TRACE("a click every " + std::to_string(everyMs) + " ms");
         TDemoRun run(BuildRoot());

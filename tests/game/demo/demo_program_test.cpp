@@ -132,7 +132,7 @@ TEST(DemoProgram, PlayerOptionsNewGameAndOtherGamesThroughTheMenu)
     ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();
     FrameShown(run);
     run.Send("100 move " + std::to_string(kMusicThumbX) + " " + std::to_string(kMusicThumbY));
-    run.Send("50 press " + std::to_string(kMusicThumbX) + " " + std::to_string(kMusicThumbY));
+    run.Send("600 press " + std::to_string(kMusicThumbX) + " " + std::to_string(kMusicThumbY));
     run.Send("50 move 480 199\n50 move 390 199\n50 release 390 199");
     run.Send(Click(kDoneX, kPageButtonY));
 
@@ -178,7 +178,7 @@ TEST(DemoProgram, MissingStringsAndADamagedArchiveAreReportedAndTheProgramRunsOn
     ASSERT_TRUE(run.WaitFor("Asking whether to quit")) << run.Log();
     EXPECT_TRUE(run.WaitFor("PNG decoder: ")) << run.Log();
     FrameShown(run);
-    run.Send("300 key escape");
+    run.Send("600 key escape");
     EXPECT_TRUE(run.WaitFor("Quit dialog answered: quit_no")) << run.Log();
     QuitThroughTheDialog(run);
 }

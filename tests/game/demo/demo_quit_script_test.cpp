@@ -97,14 +97,14 @@ TEST(DemoQuitScript, AQuitScriptThatDoesNotAnswerKeepPlayingQuitsFromEveryQuit)
             } else if (route == kMenusQuit) {
                 ASSERT_TRUE(ClickUntil(run, kQuitX, kQuitY, "Main menu closed: menu_quit", mark)) << run.Log();
             } else {
-                run.Send("100 key escape");
+                run.Send("600 key escape");
                 ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
                 ASSERT_TRUE(ClickUntil(run, kPauseMenuX, kPauseQuitY, "Pause screen: quit", mark)) << run.Log();
             }
             if (s.asks) {
                 ASSERT_NO_FATAL_FAILURE(AwaitTheQuestionShown(run, mark));
                 mark = run.Log().size();
-                run.Send("0 key escape");
+                run.Send("600 key escape");
                 ASSERT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
             }
             if (s.closedAgain) {

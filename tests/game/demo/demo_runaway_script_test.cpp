@@ -116,11 +116,11 @@ TEST(DemoRunawayScript, OnlyTheScriptThatHoldsIsStoppedAndThePlayerIsToldOfIt)
     EXPECT_TRUE(run.WaitFor("Error reported to the player", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.WaitFor("Asking whether to quit", 20000, mark)) << run.Log();
     ASSERT_TRUE(run.Screenshot(run.TempDir() + "/question.png")) << run.Log();
-    run.Send("0 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Quit dialog answered: quit_no", 20000, mark)) << run.Log();
     // The error's words closed, play goes on, the interface's glitter with it.
     FrameShown(run);
-    run.Send("0 key escape");
+    run.Send("600 key escape");
     EXPECT_TRUE(run.WaitFor("Glitter steps", 20000, run.Log().size())) << run.Log();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Finish(), 0) << run.Log();

@@ -94,7 +94,7 @@ TEST(DemoSavedValues, ASavedSceneTheGameDoesNotHaveIsToldAndNewGameStartsOver)
             }
             EXPECT_NE(run.Log().find("no scene of the scene list", mark), std::string::npos);
             FrameShown(run);
-            run.Send("300 key return");
+            run.Send("600 key return");
             ASSERT_TRUE(run.WaitFor("Told that the saved game cannot be continued", 20000, mark))
                 << run.Log().substr(mark, 4000);
         }

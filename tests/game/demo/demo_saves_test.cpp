@@ -54,8 +54,10 @@ void ReadTheNotice(TDemoRun& run, const std::string& title, const std::string& s
     ASSERT_TRUE(run.WaitFor("Error reported to the player: " + title)) << run.Log();
     if (!shot.empty())
         Shot(run, shot);
+    else
+        FrameShown(run);
     const size_t mark = run.Log().size();
-    run.Send("300 key return");
+    run.Send("600 key return");
     ASSERT_TRUE(run.WaitFor("The player closed the notice " + title, 20000, mark)) << run.Log();
 }
 

@@ -94,8 +94,9 @@ void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, cons
 std::string Click(int x, int y)
 {
     // The press waits a moment after the move, as a hand does: a screen just shown takes no
-    // press in its first frames, which a slow (sanitized) build stretches past 100 ms.
-    return "50 move " + std::to_string(x) + " " + std::to_string(y) + "\n250 press " + std::to_string(x) + " " +
+    // press in its first frames, which a slow (sanitized) build stretches past 100 ms; and one
+    // that follows the press before within the stream gap would be meant for what that showed.
+    return "50 move " + std::to_string(x) + " " + std::to_string(y) + "\n500 press " + std::to_string(x) + " " +
            std::to_string(y) + "\n50 release " + std::to_string(x) + " " + std::to_string(y);
 }
 
@@ -214,7 +215,7 @@ void StartANewGameAs(TDemoRun& run, const std::string& name)
 void LeavePlayForTheMenu(TDemoRun& run)
 {
     const size_t mark = run.Log().size();
-    run.Send("100 key escape");
+    run.Send("600 key escape");
     ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
     // The panel slides in; a click before it rests may miss the button.
     run.Send("100 move " + std::to_string(kPauseMenuX) + " " + std::to_string(kPauseMenuY));

@@ -59,7 +59,8 @@ void InputHandled(TDemoRun& run);
 // `ignored` (a few pixels may differ: drawing is not bit-exact across drivers).
 void ExpectLikeReference(const TPicture& shot, const std::string& shotPath, const std::string& reference,
                          const std::vector<TBox>& ignored);
-// Records of a left click at x, y (the pointer moves there first).
+// Records of a left click at x, y (the pointer moves there first), calm: its press comes more
+// than the stream gap after the press of a Click sent just before.
 std::string Click(int x, int y);
 // The same after a pause: a notice or question refuses the clicks of its first half second at
 // rest (and each refused one starts that time again).

@@ -274,7 +274,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     Click(kPawX, kPawY);
     ASSERT_NO_FATAL_FAILURE(Expect("Pause screen shown", mark));
     FrameShown(*mRun);
-    Send("400 key escape");
+    Send("600 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("PAUSE:::::::::::::::::: EXITED", mark));
 
     mark = Mark();
@@ -330,7 +330,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     for (int y : {kWalkSliderY, kTalkSliderY}) {
         const std::string from = std::to_string(kSliderThumbX) + " " + std::to_string(y);
         const std::string to = "720 " + std::to_string(y);
-        Send("200 move " + from + "\n50 press " + from + "\n50 move 500 " + std::to_string(y) + "\n50 move " + to +
+        Send("200 move " + from + "\n600 press " + from + "\n50 move 500 " + std::to_string(y) + "\n50 move " + to +
              "\n50 release " + to);
     }
     Click(kDoneX, kPageButtonY);
@@ -405,7 +405,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     const TPicture unscrolled = Shot(*mRun, mHome.Path() + "/unscrolled.png");
     const std::string top = std::to_string(kChoiceSliderX) + " " + std::to_string(kChoiceSliderTop);
     const std::string bottom = std::to_string(kChoiceSliderX) + " " + std::to_string(kChoiceSliderBottom);
-    Send("200 move " + top + "\n50 press " + top + "\n50 move " + std::to_string(kChoiceSliderX) + " 90\n50 move " +
+    Send("200 move " + top + "\n600 press " + top + "\n50 move " + std::to_string(kChoiceSliderX) + " 90\n50 move " +
          bottom + "\n50 release " + bottom);
     const TPicture scrolled = Shot(*mRun, Artifact("choices_scrolled"));
     EXPECT_GT(CountDifferingPixels(unscrolled, scrolled, 8, kChoiceBox.left, kChoiceBox.top, kChoiceBox.right,
@@ -693,7 +693,7 @@ TEST_F(DemoStory, PlayedFromTheFirstMenuToTheCredits)
     EXPECT_EQ(mRun->Log().find("PlayVox(audio/vox/mira_opening"), std::string::npos) << "the opening line again";
     SavedGameHas({"S0:SCENE = cottage", "I:S0:I0:B[BAG_INV]key = key", "I:S0:I1:B[BAG_INV]key = note"});
     mark = Mark();
-    Send("300 key escape");
+    Send("600 key escape");
     ASSERT_NO_FATAL_FAILURE(Expect("Main menu closed: menu_quit", mark));
     ASSERT_NO_FATAL_FAILURE(Expect("Asking whether to quit", mark));
     FrameShown(*mRun);

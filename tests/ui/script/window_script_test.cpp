@@ -80,8 +80,10 @@ protected:
     {
         TRect r;
         window->GetWindowRect(&r);
-        // A move first, as a real pointer makes: the window left before hears it.
+        // A move first, as a real pointer makes: the window left before hears it. A calm
+        // click: one of the stream of the click before would be meant for what that showed.
         Send(TEvent::kMouseMove, r.left + 2, r.top + 2);
+        now += TWindowManager::kStreamGapMs;
         Send(TEvent::kMouseDown, r.left + 2, r.top + 2);
         Send(TEvent::kMouseUp, r.left + 2, r.top + 2);
     }

@@ -292,55 +292,103 @@ TEST_F(WindowManagerTest, AWindowShownInAnIdleTurnIsDrawnThereOrTakesNoPress)
     }
 }
 
-// A modal window that a press or a key pushes takes no input until a frame has shown it: not
-// the next press of a burst, nor the character typed with the key.
-TEST_F(WindowManagerTest, AModalPushedByInputTakesNoInputBeforeItsFrame)
+namespace {
+
+// Opens a dialog over the screen at a press or a key; the dialog holds a window that logs
+// presses and a cancel button.
+struct TOpener : TProbeWindow
 {
-    struct TOpener : TProbeWindow
+    TOpener() : TProbeWindow("opener", true) {}
+    bool OnMouseDown(const TPoint&) override { return Open(); }
+    bool OnKeyDown(char, unsigned) override { return Open(); }
+    bool Open()
     {
-        TOpener() : TProbeWindow("opener", true) {}
-        bool OnMouseDown(const TPoint&) override { return Open(); }
-        bool OnKeyDown(char, unsigned) override { return Open(); }
-        bool Open()
-        {
-            dialog = new TProbeModal("dialog");
-            TWindowManager::GetInstance()->PushModal(dialog);
-            inside = new TProbeWindow("inside", true);
-            dialog->AdoptChild(inside, true);
-            inside->SetWindowSize(640, 480);
-            cancel = new TTestButton("cancel", false, true);
-            dialog->AdoptChild(cancel, true);
-            return true;
+        dialog = new TProbeModal("dialog");
+        TWindowManager::GetInstance()->PushModal(dialog);
+        inside = new TProbeWindow("inside", true);
+        dialog->AdoptChild(inside, true);
+        inside->SetWindowSize(640, 480);
+        cancel = new TTestButton("cancel", false, true);
+        dialog->AdoptChild(cancel, true);
+        return true;
+    }
+    TProbeModal* dialog = nullptr;
+    TProbeWindow* inside = nullptr;
+    TTestButton* cancel = nullptr;
+};
+
+}  // namespace
+
+// A modal window that a press or a key pushes takes nothing of the stream that opened it: not
+// a press before a frame has shown it, nor one (or a key) that follows within the stream gap
+// after, however many; a calm press or key acts at once, and presses within the shown dialog
+// are a stream of its own. Uncovered again, the screen below is new in the same way.
+TEST_F(WindowManagerTest, AModalPushedByInputTakesNothingOfTheStreamThatOpenedIt)
+{
+    const struct
+    {
+        bool key;
+        int more;  // presses or keys after the first, each `gapMs` after the one before
+        uint32_t gapMs;
+    } rows[] = {{false, 1, 0},   {false, 1, 200}, {false, 2, 200}, {false, 1, 350}, {false, 2, 350},
+                {false, 4, 450}, {true, 1, 0},    {true, 1, 200},  {true, 2, 350}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.key ? "keys " : "clicks ") + std::to_string(row.gapMs));
+        auto* opener = new TOpener;
+        screen->AdoptChild(opener, true);
+        opener->SetWindowSize(640, 480);
+        wm->SetFocusWindow(opener);
+        now += 1000;
+        Send(TEvent::kIdle);
+        const auto input = [&] {
+            if (row.key) {
+                Send(TEvent::kKeyDown, 0, 0, TEvent::kEscape);
+                Send(TEvent::kChar, 0, 0, TEvent::kEscape);
+            } else {
+                Send(TEvent::kMouseDown, 10, 10);
+                Send(TEvent::kMouseUp, 10, 10);
+            }
+        };
+        const auto taken = [&] { return row.key ? size_t(opener->cancel->commands) : opener->inside->log.size(); };
+        input();
+        ASSERT_NE(opener->dialog, nullptr);
+        // Frames every 16 ms show the dialog; the stream goes on into it.
+        for (int i = 0; i < row.more; ++i) {
+            for (uint32_t t = 0; t + 16 <= row.gapMs; t += 16) {
+                now += 16;
+                Send(TEvent::kIdle);
+            }
+            now += row.gapMs % 16;
+            input();
         }
-        TProbeModal* dialog = nullptr;
-        TProbeWindow* inside = nullptr;
-        TTestButton* cancel = nullptr;
-    };
-    auto* opener = new TOpener;
-    screen->AdoptChild(opener, true);
-    opener->SetWindowSize(640, 480);
-    Send(TEvent::kIdle);
-
-    Send(TEvent::kMouseDown, 10, 10);
-    ASSERT_NE(opener->dialog, nullptr);
-    Send(TEvent::kMouseDown, 10, 10);
-    EXPECT_TRUE(opener->inside->log.empty());
-    now += 20;
-    Send(TEvent::kIdle);
-    Send(TEvent::kMouseDown, 10, 10);
-    EXPECT_EQ(opener->inside->log.size(), 1u);
-
-    wm->PopModal("dialog");
-    wm->SetFocusWindow(opener);
-    now += 20;
-    Send(TEvent::kIdle);
-    Send(TEvent::kKeyDown, 0, 0, TEvent::kEscape);
-    Send(TEvent::kChar, 0, 0, TEvent::kEscape);
-    EXPECT_EQ(opener->cancel->commands, 0);
-    now += 20;
-    Send(TEvent::kIdle);
-    Send(TEvent::kChar, 0, 0, TEvent::kEscape);
-    EXPECT_EQ(opener->cancel->commands, 1);
+        EXPECT_EQ(taken(), 0u);
+        now += TWindowManager::kStreamGapMs;
+        Send(TEvent::kIdle);
+        input();
+        EXPECT_GT(taken(), 0u) << "a calm one";
+        if (!row.key) {
+            // The second click of a double click inside the dialog reaches it.
+            opener->inside->log.clear();
+            now += 200;
+            input();
+            EXPECT_EQ(opener->inside->log, (std::vector<std::string>{"down", "up"}));
+        }
+        // Closed by the stream, the dialog uncovers the screen, which takes nothing of it either.
+        wm->PopModal("dialog");
+        wm->SetFocusWindow(opener);
+        now += 16;
+        Send(TEvent::kIdle);
+        now += 100;
+        input();
+        EXPECT_EQ(wm->GetTopModalWindow(), screen) << "the stream opened the dialog again";
+        now += TWindowManager::kStreamGapMs;
+        input();
+        EXPECT_NE(wm->GetTopModalWindow(), screen) << "a calm one opens it";
+        wm->PopModal("dialog");
+        screen->OrphanChild(opener);
+        delete opener;
+        wm->ClearDestroyedWindows();
+    }
 }
 
 TEST_F(WindowManagerTest, OpaqueFullScreenModalHidesEverythingBelow)

@@ -127,48 +127,71 @@ TEST_F(GameWindowsTest, MaskedButtonTakesPressesOnlyOnRedPixels)
     }
 }
 
-// A reading button takes a click only once it has stood in its place for the reading time, and
-// a click it refuses starts that time again: a stream of clicks that began before it was drawn
-// presses nothing while it goes on, however fast or slow; a calm click after it presses at once.
-// Drawn in a new place (a panel sliding in), it reads from there; a key presses it at once.
+// A reading button takes a click only when the click's stream began after the button came to
+// rest where it stands: a stream that began while it slid in presses nothing, however long it
+// goes on; a calm click then presses at once. Moved (a panel sliding again), it rests anew; a
+// key presses it at once.
 TEST_F(GameWindowsTest, AReadingButtonTakesNoClickOfAStreamThatRanIntoIt)
 {
-    uint32_t now = 1000;
-    SetTimeSource([&] { return now; });
+    const char* const layout = "tDFButton{ name = 'b', x = 30, w = 20, h = 20, close = true, reading = true }";
+    const auto frame = [&](uint32_t ms) {
+        now += ms;
+        wm->InvalidateScreen();
+        Send(TEvent::kIdle);
+    };
+    const auto click = [&](int x) {
+        Lua("gReturnValue = nil");
+        Send(TEvent::kMouseDown, x, 5);
+        Send(TEvent::kMouseUp, x, 5);
+        return LuaTrue("gReturnValue == 'b'");
+    };
     for (const uint32_t everyMs : {30u, 200u, 350u}) {
         SCOPED_TRACE(everyMs);
-        Layout("tDFButton{ name = 'b', w = 20, h = 20, close = true, reading = true }");
+        Layout(layout);
         auto* button = GetCast<tDFButton>(Find("b"));
         ASSERT_NE(button, nullptr);
-        Lua("gReturnValue = nil");
-        const auto click = [&] {
-            button->OnMouseDown(TPoint(5, 5));
-            button->OnMouseUp(TPoint(5, 5));
-            const bool pressed = LuaTrue("gReturnValue == 'b'");
-            Lua("gReturnValue = nil");
-            return pressed;
-        };
-        EXPECT_FALSE(click()) << "before it was drawn";
+        now += TWindowManager::kStreamGapMs;
+        EXPECT_FALSE(click(35)) << "before it was drawn";
         // Sliding in for 300 ms, then standing still for two seconds of the stream.
         const uint32_t rests = now + 300, ends = now + 2300;
-        for (now += everyMs; now < ends; now += everyMs) {
-            button->SetWindowPos(now < rests ? int(rests - now) / 10 : 0, 0);
-            button->Draw();
-            EXPECT_FALSE(click()) << now;
+        while (now < ends) {
+            const int x = now < rests ? int(rests - now) / 10 : 0;
+            button->SetWindowPos(x, 0);
+            frame(everyMs);
+            EXPECT_FALSE(click(x + 5)) << now;
         }
-        now += tReadingTime::kReadingMs - everyMs;
-        button->Draw();
-        EXPECT_TRUE(click()) << "a calm click";
-        // Drawn in a new place, it reads again; a key (Return or Escape on a default or cancel
-        // button: DoCommand) acts at once.
-        button->SetWindowPos(5, 0);
-        button->Draw();
-        EXPECT_FALSE(click());
-        button->DoCommand();
-        EXPECT_TRUE(LuaTrue("gReturnValue == 'b'")) << "a key";
-        wm->_PopModal();
+        frame(TWindowManager::kStreamGapMs);
+        EXPECT_TRUE(click(5)) << "a calm click";
+        frame(20);
     }
-    SetTimeSource(nullptr);
+
+    // A stream begun off the button, then the button moves under it.
+    Layout(layout);
+    auto* button = GetCast<tDFButton>(Find("b"));
+    ASSERT_NE(button, nullptr);
+    frame(20);
+    frame(20);
+    now += TWindowManager::kStreamGapMs;
+    EXPECT_FALSE(click(100)) << "nothing there";
+    button->SetWindowPos(95, 0);
+    frame(20);
+    EXPECT_FALSE(click(100));
+    now += TWindowManager::kStreamGapMs;
+    EXPECT_TRUE(click(100)) << "a calm click";
+
+    // Shown, at rest, a calm click a moment later acts at once.
+    now += TWindowManager::kStreamGapMs;
+    Layout(layout);
+    frame(20);
+    now += 100;
+    EXPECT_TRUE(click(35)) << "at once";
+
+    // A key (Return or Escape on a default or cancel button: DoCommand) acts at once.
+    Layout(layout);
+    frame(20);
+    Lua("gReturnValue = nil");
+    GetCast<tDFButton>(Find("b"))->DoCommand();
+    EXPECT_TRUE(LuaTrue("gReturnValue == 'b'")) << "a key";
 }
 
 TEST_F(GameWindowsTest, MissingMaskIsLoggedAndTheButtonTakesPressesAnywhere)

@@ -83,11 +83,9 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonAndEscapeTheWayBack)
 }
 
 // The answers of what may come up under a stream of clicks (the scenes' popups, the error and
-// notice dialog, the small questions) read before they take a click: one at once is refused.
-TEST_F(DialogKeysTest, TheAnswersOfNoticesAndQuestionsReadBeforeTheyTakeAClick)
+// notice dialog, the small questions) take no click of a stream begun before they came to rest.
+TEST_F(DialogKeysTest, TheAnswersOfNoticesAndQuestionsTakeNoClickOfAStreamThatRanIntoThem)
 {
-    const uint32_t now = 1000;
-    SetTimeSource([&] { return now; });
     const struct
     {
         const char* file;
@@ -103,20 +101,24 @@ TEST_F(DialogKeysTest, TheAnswersOfNoticesAndQuestionsReadBeforeTheyTakeAClick)
     };
     for (const auto& c : cases) {
         Run(c.before);
+        // The stream's first press, on what was there before.
+        now += TWindowManager::kStreamGapMs;
+        Send(TEvent::kMouseDown, 1, 1);
+        Send(TEvent::kMouseUp, 1, 1);
         ReadLayout(c.file);
         auto* button = GetCast<tDFButton>(Find(c.answer));
         ASSERT_NE(button, nullptr) << c.file << " " << c.answer;
-        button->Draw();
+        now += 16;
+        Send(TEvent::kIdle);
         TLogCapture log;
         const TPoint middle(button->GetWindowWidth() / 2, button->GetWindowHeight() / 2);
         button->OnMouseDown(middle);
         button->OnMouseUp(middle);
-        EXPECT_NE(log.Text().find(std::string("Button '") + c.answer + "': a click before it could be read"),
+        EXPECT_NE(log.Text().find(std::string("Button '") + c.answer + "': a click of a stream begun before it stood"),
                   std::string::npos)
             << c.file << " " << c.answer;
         CloseTop();
     }
-    SetTimeSource(nullptr);
 }
 
 TEST_F(DialogKeysTest, ALinkSaysWhereItLeadsAndWhetherABrowserStarted)
