@@ -278,7 +278,10 @@ void TWindowManager::_PopModal()
     if (popped)
         SafeDestroyWindow(popped);
     mModalStack.pop_front();
-    mShownTop = nullptr;
+    // Uncovered, the window below is shown from now: the player saw it before it was covered,
+    // and only a stream that began meanwhile was meant for what covered it.
+    mShownTop = GetTopModalWindow();
+    mTopShownAt = Now();
     if (popped)
         popped->DestroyTasks();
 

@@ -15,8 +15,8 @@
 // Nor does a click or key run on into a screen it was not meant for. Presses come in streams: a
 // press within kStreamGapMs of the one before goes on its stream, a calmer one starts another;
 // keys likewise. The top modal window is shown with the first frame that draws it on top (one
-// uncovered again is shown anew), and a press, its release or a key whose stream began before
-// that is dropped: a double click on a button that opens a screen does not press what lies
+// uncovered again is shown anew as it is uncovered), and a press, its release or a key whose
+// stream began before that is dropped: a double click on a button that opens a screen does not press what lies
 // under it there, while a calm click acts at once.
 //
 // The clock, the foreground state and the exit request are injectable, so frame throttling
@@ -211,7 +211,8 @@ private:
     };
     TStream mClicks;
     TStream mKeys;
-    // The top modal window as the last frame showed it, and when it was first shown on top.
+    // The top modal window as shown, and since when: from the first frame that drew it on top,
+    // or from when it was uncovered.
     const TModalWindow* mShownTop = nullptr;
     uint32_t mTopShownAt = 0;
     TWindow* mHovered = nullptr;

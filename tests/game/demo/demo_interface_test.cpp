@@ -316,6 +316,8 @@ TEST(DemoInterface, ADoubleOrTripleClickOnAButtonActsOnNothingOfTheScreenItOpens
         CloseAwardNotice(run, run.Log().find("EarnAward(award_woke_up)", mark), run.TempDir() + "/award.png"));
     for (const TClickRow& row : kClickRows) {
         mark = run.Log().size();
+        // Once a frame shows the game again: the panel slides out before the game is uncovered.
+        FrameShown(run);
         run.Send("600 key escape");
         ASSERT_TRUE(run.WaitFor("Pause screen shown", 20000, mark)) << run.Log();
         // The panel slides in: the stream starts on Options at rest.

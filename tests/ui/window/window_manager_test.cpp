@@ -374,6 +374,7 @@ TEST_F(WindowManagerTest, AModalPushedByInputTakesNothingOfTheStreamThatOpenedIt
             EXPECT_EQ(opener->inside->log, (std::vector<std::string>{"down", "up"}));
         }
         // Closed by the stream, the dialog uncovers the screen, which takes nothing of it either.
+        now += 5;
         wm->PopModal("dialog");
         wm->SetFocusWindow(opener);
         now += 16;
