@@ -150,6 +150,9 @@ void Main(TPlatform* platform, const char*)
     };
     TMainLoop loop(std::move(services));
     loop.Run();
+    // A game whose interface could not go on did not end well, however the player closed it.
+    if (interface->IsEnding())
+        platform->Exit(1);
     g_SFXManager.KillAll();
     RunStep(GameSteps().releaseCursors);
 }

@@ -125,8 +125,8 @@ TEST(DemoEnds, TheDisplayGoingAwayUnderTheSystemsBoxIsTold)
             EXPECT_TRUE(run.WaitFor("The display went away: the game ends without it.")) << run.Log();
             EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
         }
-        // Without its data the game could not start.
-        EXPECT_EQ(run.Finish(), overTheWindow ? 0 : 1) << run.Log();
+        // Without its data the game could not start; without its interface it could not go on.
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
     }
 }
 

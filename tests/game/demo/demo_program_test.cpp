@@ -209,7 +209,8 @@ TEST(DemoProgram, ASyntaxErrorInALayoutIsReportedAndACloseStillEndsTheProgram)
     // Without the interface nobody can be asked: the close request stands.
     run.Send("300 close");
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    // The game could not go on: it did not end well.
+    EXPECT_EQ(run.Finish(), 1) << run.Log();
     EXPECT_EQ(run.Log().find("Unhandled exception"), std::string::npos) << run.Log();
 }
 
@@ -223,7 +224,7 @@ TEST(DemoProgram, ASyntaxErrorInTheInterfaceScriptLeavesAWindowThatCloses)
     EXPECT_NE(run.Log().find("mainloop.lua"), std::string::npos) << run.Log();
     run.Send("300 close");
     EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-    EXPECT_EQ(run.Finish(), 0) << run.Log();
+    EXPECT_EQ(run.Finish(), 1) << run.Log();
 }
 
 }  // namespace
