@@ -79,6 +79,9 @@ void TPlatformData::GetEvent(TEvent* e)
     TSystemEvent ev;
     switch (mHost->WaitEvent(&ev, 1)) {
     case TPlatformHost::EWait::kReceived:
+        // Read with the age, which the host took as it handed the record over: a turn held up
+        // in the wait (reading the test input, say) would otherwise age the input by the hold.
+        mInputTime = Timer();
         // A record of an hour ago is a broken stamp, not a wait.
         if (ev.ageMs < 60000)
             mInputTime -= ev.ageMs;
