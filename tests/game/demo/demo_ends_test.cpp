@@ -188,7 +188,8 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
                                  20000, mark))
             << run->Log();
         EXPECT_TRUE(run->WaitFor("QUITTING THE APP!", 20000, mark)) << run->Log();
-        EXPECT_EQ(run->Finish(), 0) << run->Log();
+        // A menu that never came up is a game that could not go on, whatever ended it.
+        EXPECT_EQ(run->Finish(), where == kLooping ? 1 : 0) << run->Log();
         EXPECT_NE(run->Log().find("MET_EndSession()", mark), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("The game ends", mark), std::string::npos) << run->Log();
         EXPECT_EQ(run->Log().find("Fault: the lost display was asked"), std::string::npos) << run->Log();
