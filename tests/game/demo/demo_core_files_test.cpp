@@ -98,7 +98,8 @@ TEST(DemoCoreFiles, ACoreFileThatDoesNotOpenIsNamedAndTheGameEndsWithItsSavesKep
         FrameShown(run);
         run.Send("600 key return");
         EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        // Without the file the game could not go on: it did not end well.
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
         EXPECT_EQ(SavedName(run), "Ann");
         fs::remove_all(path);
         WriteBytes(path, whole);

@@ -54,7 +54,8 @@ TEST(DemoQuit, AScriptThatNeverReturnsIsStoppedWhenAskedToClose)
             run.Send("100 close");
         EXPECT_TRUE(run.WaitFor(std::string(c.file) + " stopped at line")) << run.Log();
         EXPECT_TRUE(run.WaitFor("QUITTING THE APP!")) << run.Log();
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        // The stopped interface could not go on: the status says so.
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
     }
 }
 

@@ -32,7 +32,8 @@ TEST(DemoSignals, AFinalizerThatNeverReturnsIsStoppedWhenAskedToClose)
             run.Signal(sig);
         else
             run.Send("0 close");
-        EXPECT_EQ(run.Finish(), 0) << run.Log();
+        // The stopped interface could not go on: the status says so.
+        EXPECT_EQ(run.Finish(), 1) << run.Log();
         EXPECT_NE(run.Log().find(file + " stopped at line 1"), std::string::npos) << run.Log();
     }
 }
