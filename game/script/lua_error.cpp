@@ -4,6 +4,7 @@
 #include "ui/window/window_manager.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,27 +25,42 @@ str CallerLocation(lua_State* L)
     return str::getFormatted("File %s\nLine %d", ar.source ? ar.source : "", ar.currentline);
 }
 
-// The file a script's error names: the place Lua put before the message ("file:line: ..."),
-// or the script a stop names ("script file stopped at line ..."); empty when it names none,
-// or only a chunk of source text ("[string ...]").
+// The first word ending in ".lua" ("cannot open layouts/x.lua"), for errors raised with no place.
+str NamedLuaFile(const std::string& text)
+{
+    const size_t end = text.find(".lua");
+    if (end == std::string::npos)
+        return str();
+    size_t start = end;
+    while (start > 0 && !std::strchr(" \"'@\n\t", text[start - 1]))
+        --start;
+    return str(text.substr(start, end + 4 - start).c_str());
+}
+
+str WithoutDataFolder(const str& file)
+{
+    const std::string text = file.c_str();
+    return text.rfind("assets/", 0) == 0 ? str(text.substr(7).c_str()) : file;
+}
+
+}  // namespace
+
 str ScriptFileOfError(const str& message)
 {
     const std::string text = message.c_str();
     const std::string stop = "script ";
     const size_t stopped = text.find(" stopped at line ");
     if (text.compare(0, stop.size(), stop) == 0 && stopped != std::string::npos && stopped > stop.size())
-        return str(text.substr(stop.size(), stopped - stop.size()).c_str());
+        return WithoutDataFolder(str(text.substr(stop.size(), stopped - stop.size()).c_str()));
     for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
         size_t end = colon + 1;
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
             ++end;
         if (colon > 0 && end > colon + 1 && end < text.size() && text[end] == ':')
-            return text.compare(0, 8, "[string ") == 0 ? str() : str(text.substr(0, colon).c_str());
+            return text.compare(0, 8, "[string ") == 0 ? str() : WithoutDataFolder(str(text.substr(0, colon).c_str()));
     }
-    return str();
+    return WithoutDataFolder(NamedLuaFile(text));
 }
-
-}  // namespace
 
 void GlobalLuaError(dfLua& lua, const char* where, const str& message)
 {

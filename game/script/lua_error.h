@@ -14,5 +14,10 @@ void GlobalLuaError(const char* where, const str& message);
 // (where Lua put it, or the script a stop names); under `where` when it names no file.
 void GlobalScriptError(const char* where, const str& message);
 
+// The data file a script's error names, without the data folder: where Lua put it ("file:line:"),
+// the script a stop names ("script file stopped at line"), else the first ".lua" file it names;
+// empty for a chunk of source text ("[string ...]") or a message naming no file.
+str ScriptFileOfError(const str& message);
+
 // Makes GlobalLuaError the report of the engine's dispatchers.
 void InstallGlobalLuaError();

@@ -5,6 +5,7 @@
 #include "core/script/message.h"
 #include "core/script/script_interrupt.h"
 #include "game/script/df_log.h"
+#include "game/script/lua_error.h"
 #include "ui/script/window_script.h"
 #include "ui/window/dialog.h"
 #include "ui/window/message_types.h"
@@ -50,22 +51,6 @@ void ForgetQueued(lua_State* L)
 
 }  // namespace
 
-str FileOfLuaError(const str& error)
-{
-    const std::string text = error.c_str();
-    const size_t end = text.find(".lua");
-    if (end == std::string::npos)
-        return str();
-    size_t start = end;
-    while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '"' && text[start - 1] != '\'' &&
-           text[start - 1] != '@' && text[start - 1] != '\n' && text[start - 1] != '\t')
-        --start;
-    std::string file = text.substr(start, end + 4 - start);
-    if (file.rfind("assets/", 0) == 0)
-        file = file.substr(7);
-    return str(file.c_str());
-}
-
 TInterfaceRun::TInterfaceRun(TPlatform* platform, str script) : mPlatform(platform), mScript(std::move(script))
 {
     SetLayoutFailureReport([this](const str& error) {
@@ -98,7 +83,7 @@ bool TInterfaceRun::Start()
     // (the first screen it opens did not open).
     LOGIT("The interface script %s did not start\n", mScript.c_str());
     const str error = script->ResumeError();
-    const str file = FileOfLuaError(error);
+    const str file = ScriptFileOfError(error);
     Fail(file.empty() ? mScript : file, error.empty() ? str("It does not start the game's screens.") : error);
     return false;
 }
@@ -139,7 +124,7 @@ void TInterfaceRun::Restart()
 {
     mStopped = false;
     const str error = mStopError;
-    const str file = FileOfLuaError(error);
+    const str file = ScriptFileOfError(error);
     LOGIT("The interface stopped on an error in %s; it starts again\n", file.empty() ? mScript.c_str() : file.c_str());
     TWindowManager* wm = mPlatform ? mPlatform->GetWindowManager() : nullptr;
     TWindowScriptBase* script = Script();

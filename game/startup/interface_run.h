@@ -52,7 +52,3 @@ private:
     bool mQuitPosted = false;
     int mDialogs = 0;
 };
-
-// The game's name of the file a Lua error points at ("layouts/game.lua" for an error in
-// assets/layouts/game.lua or for "cannot open assets/layouts/game.lua"); empty when none.
-str FileOfLuaError(const str& error);

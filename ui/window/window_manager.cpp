@@ -115,10 +115,20 @@ bool TWindowManager::OverlayMouse() const
 void TWindowManager::TStream::Press(uint32_t at)
 {
     // Out of order (a record stamped before the last one) it goes on the stream.
-    if (!any || int32_t(at - last) >= int32_t(kStreamGapMs))
+    if (!any || int32_t(at - last) >= int32_t(kStreamGapMs)) {
         start = at;
+        ++count;
+    }
     any = true;
     last = at;
+}
+
+void TWindowManager::ShowTop(const TModalWindow* top, uint32_t now)
+{
+    mShownTop = top;
+    mTopShownAt = now;
+    mClicks.countAtShown = mClicks.count;
+    mKeys.countAtShown = mKeys.count;
 }
 
 bool TWindowManager::IsMeantForEarlier(const TEvent& event)
@@ -143,7 +153,7 @@ bool TWindowManager::IsMeantForEarlier(const TEvent& event)
     TModalWindow* top = GetTopModalWindow();
     if (!mFrameDrawn || !top || !stream->any)
         return false;
-    if (mShownTop == top && int32_t(stream->start - mTopShownAt) >= 0)
+    if (mShownTop == top && !stream->BeganBefore(mTopShownAt) && stream->count != stream->countAtShown)
         return false;
     if (starts)
         WriteDbg("A %s of a stream begun before '%s' was shown was dropped", stream == &mKeys ? "key" : "click",
@@ -280,8 +290,7 @@ void TWindowManager::_PopModal()
     mModalStack.pop_front();
     // Uncovered, the window below is shown from now: the player saw it before it was covered,
     // and only a stream that began meanwhile was meant for what covered it.
-    mShownTop = GetTopModalWindow();
-    mTopShownAt = Now();
+    ShowTop(GetTopModalWindow(), Now());
     if (popped)
         popped->DestroyTasks();
 

@@ -139,9 +139,9 @@ public:
     // Whether the window, or one above it up to its modal root, came into view after the last
     // frame drawn.
     bool IsUndrawn(const TWindow* window) const;
-    // When the stream of clicks of the press being handled began, on the clock of
-    // GetLastDrawTime: a window that comes to rest on its own can refuse what began before.
-    uint32_t GetClickStreamStart() const { return mClicks.start; }
+    // Whether the stream of clicks of the press being handled began before `at`, on the clock
+    // of GetLastDrawTime: a window that comes to rest on its own can refuse what began before.
+    bool ClickStreamBeganBefore(uint32_t at) const { return mClicks.BeganBefore(at); }
 
     // --- script ---
     // The manager keeps the script on the platform's task list (or, without a platform,
@@ -207,14 +207,19 @@ private:
         bool any = false;
         uint32_t last = 0;
         uint32_t start = 0;
+        uint32_t count = 0;  // streams begun so far
+        uint32_t countAtShown = 0;
         void Press(uint32_t at);
+        bool BeganBefore(uint32_t at) const { return int32_t(start - at) < 0; }
     };
     TStream mClicks;
     TStream mKeys;
     // The top modal window as shown, and since when: from the first frame that drew it on top,
-    // or from when it was uncovered.
+    // or from when it was uncovered. A stream already going then began before it, even within
+    // the same millisecond (the key that closed the window above, handled at once).
     const TModalWindow* mShownTop = nullptr;
     uint32_t mTopShownAt = 0;
+    void ShowTop(const TModalWindow* top, uint32_t now);
     TWindow* mHovered = nullptr;
     std::list<TWindow*> mListeners;
     TWindow* mFocus = nullptr;

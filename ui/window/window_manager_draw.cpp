@@ -69,8 +69,7 @@ void TWindowManager::DrawStack()
     mFrameDrawn = true;
     mUndrawn.clear();
     if (top != mShownTop) {
-        mShownTop = top;
-        mTopShownAt = now;
+        ShowTop(top, now);
         WriteDbg("Shown on top: '%s'", top->GetName().c_str());
     }
     if (mLayerTarget) {

@@ -61,7 +61,7 @@ void tDFButton::Draw()
 bool tDFButton::DoPress()
 {
     const TWindowManager* wm = TWindowManager::GetInstance();
-    if (mReads && wm && (!mRestsAt || int32_t(wm->GetClickStreamStart() - *mRestsAt) < 0)) {
+    if (mReads && wm && (!mRestsAt || wm->ClickStreamBeganBefore(*mRestsAt))) {
         WriteDbg("Button '%s': a click of a stream begun before it stood: nothing done", GetName().c_str());
         return true;
     }

@@ -322,7 +322,8 @@ struct TOpener : TProbeWindow
 // A modal window that a press or a key pushes takes nothing of the stream that opened it: not
 // a press before a frame has shown it, nor one (or a key) that follows within the stream gap
 // after, however many; a calm press or key acts at once, and presses within the shown dialog
-// are a stream of its own. Uncovered again, the screen below is new in the same way.
+// are a stream of its own. Uncovered again, the screen below is new in the same way, also when
+// the input that closed the dialog came in the millisecond it closed.
 TEST_F(WindowManagerTest, AModalPushedByInputTakesNothingOfTheStreamThatOpenedIt)
 {
     const struct
@@ -330,10 +331,13 @@ TEST_F(WindowManagerTest, AModalPushedByInputTakesNothingOfTheStreamThatOpenedIt
         bool key;
         int more;  // presses or keys after the first, each `gapMs` after the one before
         uint32_t gapMs;
+        uint32_t closeMs = 5;  // from the last input to the dialog's close
     } rows[] = {{false, 1, 0},   {false, 1, 200}, {false, 2, 200}, {false, 1, 350}, {false, 2, 350},
-                {false, 4, 450}, {true, 1, 0},    {true, 1, 200},  {true, 2, 350}};
+                {false, 4, 450}, {true, 1, 0},    {true, 1, 200},  {true, 2, 350},  {true, 1, 0, 0},
+                {true, 2, 350, 0}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.key ? "keys " : "clicks ") + std::to_string(row.gapMs));
+        SCOPED_TRACE(std::string(row.key ? "keys " : "clicks ") + std::to_string(row.gapMs) + " closed after " +
+                     std::to_string(row.closeMs));
         auto* opener = new TOpener;
         screen->AdoptChild(opener, true);
         opener->SetWindowSize(640, 480);
@@ -374,7 +378,7 @@ TEST_F(WindowManagerTest, AModalPushedByInputTakesNothingOfTheStreamThatOpenedIt
             EXPECT_EQ(opener->inside->log, (std::vector<std::string>{"down", "up"}));
         }
         // Closed by the stream, the dialog uncovers the screen, which takes nothing of it either.
-        now += 5;
+        now += row.closeMs;
         wm->PopModal("dialog");
         wm->SetFocusWindow(opener);
         now += 16;

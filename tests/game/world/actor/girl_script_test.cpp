@@ -154,7 +154,7 @@ TEST(ActorScript, AFinishedScriptIsNeverResumedWhateverItReturned)
 }
 
 // The player is told the error under the title of the script's file: the place the error
-// names, or the script a stop names; the actor's name when the error names neither.
+// names, the script a stop names, or a file named in its words; the actor's name when none.
 TEST(ActorScript, AScriptErrorIsReportedOnceUnderItsFileAndExpiresTheActor)
 {
     const struct
@@ -165,7 +165,10 @@ TEST(ActorScript, AScriptErrorIsReportedOnceUnderItsFileAndExpiresTheActor)
         {"error('boom')", "quest/hero.lua"},
         {"local boom = nil; boom.x = 1", "quest/hero.lua"},
         {"error('script quest/held.lua stopped at line 3: boom', 0)", "quest/held.lua"},
+        {"error('script assets/layouts/held.lua stopped at line 3: boom', 0)", "layouts/held.lua"},
+        {"error('boom: cannot open assets/quest/gone.lua', 0)", "quest/gone.lua"},
         {"error('boom', 0)", "the script of hero"},
+        {"error('[string \"x\"]:1: boom', 0)", "the script of hero"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.fails);
