@@ -35,15 +35,17 @@ void WriteDbg(const char* format, ...)
 
     // Anything another caller left in stdio's stderr buffer goes first.
     std::fflush(stderr);
-    size_t done = 0;
-    const size_t total = static_cast<size_t>(n) + 1;
-    while (done < total) {
-        ssize_t w = ::write(STDERR_FILENO, text + done, total - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
+    WriteToStderr(text, static_cast<size_t>(n) + 1);
+}
+
+void WriteToStderr(const char* text, size_t length)
+{
+    for (size_t done = 0; done < length;) {
+        const ssize_t w = ::write(STDERR_FILENO, text + done, length - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
             return;
-        }
         done += static_cast<size_t>(w);
     }
 }

@@ -69,12 +69,13 @@ void TPlatformData::GetEvent(TEvent* e)
         *e = MakeEvent(TEvent::kCloseRequest);
         return;
     }
-    mInputTime = Timer();
+    // What is queued came with the record before it (a key press's character, typed text).
     if (!mQueue.empty()) {
         *e = mQueue.back();
         mQueue.pop_back();
         return;
     }
+    mInputTime = Timer();
 
     TSystemEvent ev;
     switch (mHost->WaitEvent(&ev, 1)) {

@@ -1,5 +1,6 @@
 #include "platform/sdl/display_loss.h"
 
+#include "core/debug/debug_log.h"
 #include "platform/sdl/held_output.h"
 
 #include <SDL.h>
@@ -7,7 +8,6 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -48,14 +48,7 @@ void Say(std::initializer_list<const char*> parts)
         for (; part && *part && n < sizeof line - 1; ++part)
             line[n++] = *part;
     line[n++] = '\n';
-    for (size_t done = 0; done < n;) {
-        const ssize_t written = write(STDERR_FILENO, line + done, n - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        done += size_t(written);
-    }
+    WriteToStderr(line, n);
 }
 
 // Where no quit path can run: what SDL's video held of standard error as it started goes out

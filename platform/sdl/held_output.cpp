@@ -1,5 +1,7 @@
 #include "platform/sdl/held_output.h"
 
+#include "core/debug/debug_log.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -77,9 +79,5 @@ void WriteOutHeldOutput()
     if (saved < 0)
         return;
     dup2(saved, STDERR_FILENO);
-    ReadHeld(gMemory.load(), [](const char* text, size_t n) {
-        for (ssize_t w; n > 0; text += w, n -= size_t(w))
-            if ((w = write(STDERR_FILENO, text, n)) <= 0)
-                return;
-    });
+    ReadHeld(gMemory.load(), WriteToStderr);
 }

@@ -58,19 +58,13 @@ sigset_t QuitSignalSet()
     return set;
 }
 
-void Say(const char* line, size_t length)
-{
-    const ssize_t written = write(STDERR_FILENO, line, length);
-    (void)written;
-}
-
 // From a handler, where the signal is blocked until it returns, or from the watch, which
 // blocks every signal: either way it comes through as soon as it is let.
 [[noreturn]] void EndTheDefaultWay(int sig)
 {
     static const char kLine[] =
         "A second quit signal ends the game at once, the system's way (no save was under way).\n";
-    Say(kLine, sizeof kLine - 1);
+    WriteToStderr(kLine, sizeof kLine - 1);
     signal(sig, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
@@ -112,7 +106,7 @@ void OnQuitSignal(int sig)
     if (end == EQuitEnd::kDefaultWay)
         EndTheDefaultWay(gSecond.load());
     const char* line = QuitEndLine(times, end);
-    Say(line, strlen(line));
+    WriteToStderr(line, strlen(line));
     _exit(end == EQuitEnd::kSaveCutShort || end == EQuitEnd::kSaveCutBySecond ? 1 : 0);
 }
 

@@ -115,11 +115,10 @@ bool TWindowManager::OverlayMouse() const
 void TWindowManager::TStream::Press(uint32_t at)
 {
     // Out of order (a record stamped before the last one) it goes on the stream.
-    if (!any || int32_t(at - last) >= int32_t(kStreamGapMs)) {
+    if (count == 0 || int32_t(at - last) >= int32_t(kStreamGapMs)) {
         start = at;
         ++count;
     }
-    any = true;
     last = at;
 }
 
@@ -151,7 +150,7 @@ bool TWindowManager::IsMeantForEarlier(const TEvent& event)
     if (starts)
         stream->Press(InputTime());
     TModalWindow* top = GetTopModalWindow();
-    if (!mFrameDrawn || !top || !stream->any)
+    if (!mFrameDrawn || !top || stream->count == 0)
         return false;
     if (mShownTop == top && !stream->BeganBefore(mTopShownAt) && stream->count != stream->countAtShown)
         return false;

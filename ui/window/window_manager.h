@@ -16,8 +16,8 @@
 // press within kStreamGapMs of the one before goes on its stream, a calmer one starts another;
 // keys likewise. The top modal window is shown with the first frame that draws it on top (one
 // uncovered again is shown anew as it is uncovered), and a press, its release or a key whose
-// stream began before that is dropped: a double click on a button that opens a screen does not press what lies
-// under it there, while a calm click acts at once.
+// stream began before that is dropped: a double click on a button that opens a screen does not
+// press what lies under it there, while a calm click acts at once.
 //
 // The clock, the foreground state and the exit request are injectable, so frame throttling
 // is testable without sleeping.
@@ -204,7 +204,6 @@ private:
     std::unordered_set<const TWindow*> mUndrawn;
     struct TStream
     {
-        bool any = false;
         uint32_t last = 0;
         uint32_t start = 0;
         uint32_t count = 0;  // streams begun so far
