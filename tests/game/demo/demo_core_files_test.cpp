@@ -236,6 +236,8 @@ TEST(DemoCoreFiles, AScreenFailingAtItsTopIsReportedAndTheMenuComesBack)
         EXPECT_NE(run.Log().find("Menu shown: layouts/mainmenu.lua", run.Log().find("it starts again")),
                   std::string::npos)
             << run.Log();
+        // A key before the report is drawn on top is meant for what was there before it.
+        ASSERT_TRUE(run.WaitFor("Shown on top: 'interface_error1'", 20000, mark)) << run.Log();
         run.Send("600 key return");
         // The menu answers again.
         ASSERT_TRUE(ClickUntil(run, kOptionsX, kOptionsY, "Opening layouts/options.lua", mark)) << run.Log();

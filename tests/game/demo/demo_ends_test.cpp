@@ -174,6 +174,9 @@ TEST(DemoEnds, TheDisplayGoingAwayEndsTheGameThroughItsQuitPath)
         }
         size_t mark = run->Log().size();
         if (paused) {
+            // The game is saved before its window is made; Escape before it shows is the menu's.
+            ASSERT_TRUE(run->WaitFor("Game shown: layouts/game.lua")) << run->Log();
+            FrameShown(*run);
             run->Send("600 key escape");
             ASSERT_TRUE(run->WaitFor("Pause screen shown")) << run->Log();
         }
@@ -216,6 +219,7 @@ TEST(DemoEnds, TheDisplayGoingAwayDuringASyncThatNeverReturnsEndsTheGameWithinIt
         data.Dir(), display.Name(), Faults({"TV_FAULT_ARM_AT=Asking for a name", "TV_FAULT_SLOW_SYNC_MS=-1"}));
     ASSERT_TRUE(run->WaitFor("Menu shown: layouts/mainmenu.lua")) << run->Log();
     ASSERT_TRUE(ClickUntil(*run, kPlayX, kPlayY, "Opening layouts/chooseplayer.lua", 0)) << run->Log();
+    FrameShown(*run);
     run->Send(Click(kNewX, kPageButtonY));
     EnterName(*run, "Ann");
     ASSERT_TRUE(run->WaitFor("Fault: a save's sync is held")) << run->Log();

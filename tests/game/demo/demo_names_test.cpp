@@ -128,6 +128,7 @@ TEST(DemoNames, DialogsHideTheMenuAnswerTheKeysKeepTheTypingAndAskFirst)
     }
     StartANewGameAs(run, "Bo");
     ASSERT_TRUE(run.WaitFor("Game shown: layouts/game.lua")) << run.Log();
+    FrameShown(run);
     mark = run.Log().size();
     run.Send("500 move " + std::to_string(kDiaryButtonX) + " " + std::to_string(kDiaryButtonY));
     run.Send(Click(kDiaryButtonX, kDiaryButtonY));
