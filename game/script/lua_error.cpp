@@ -26,21 +26,20 @@ str CallerLocation(lua_State* L)
 }
 
 // The first word ending in ".lua" ("cannot open layouts/x.lua"), for errors raised with no place.
-str NamedLuaFile(const std::string& text)
+std::string NamedLuaFile(const std::string& text)
 {
     const size_t end = text.find(".lua");
     if (end == std::string::npos)
-        return str();
+        return std::string();
     size_t start = end;
     while (start > 0 && !std::strchr(" \"'@\n\t", text[start - 1]))
         --start;
-    return str(text.substr(start, end + 4 - start).c_str());
+    return text.substr(start, end + 4 - start);
 }
 
-str WithoutDataFolder(const str& file)
+str WithoutDataFolder(const std::string& file)
 {
-    const std::string text = file.c_str();
-    return text.rfind("assets/", 0) == 0 ? str(text.substr(7).c_str()) : file;
+    return str((file.rfind("assets/", 0) == 0 ? file.substr(7) : file).c_str());
 }
 
 }  // namespace
@@ -51,13 +50,13 @@ str ScriptFileOfError(const str& message)
     const std::string stop = "script ";
     const size_t stopped = text.find(" stopped at line ");
     if (text.compare(0, stop.size(), stop) == 0 && stopped != std::string::npos && stopped > stop.size())
-        return WithoutDataFolder(str(text.substr(stop.size(), stopped - stop.size()).c_str()));
+        return WithoutDataFolder(text.substr(stop.size(), stopped - stop.size()));
     for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1)) {
         size_t end = colon + 1;
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
             ++end;
         if (colon > 0 && end > colon + 1 && end < text.size() && text[end] == ':')
-            return text.compare(0, 8, "[string ") == 0 ? str() : WithoutDataFolder(str(text.substr(0, colon).c_str()));
+            return text.compare(0, 8, "[string ") == 0 ? str() : WithoutDataFolder(text.substr(0, colon));
     }
     return WithoutDataFolder(NamedLuaFile(text));
 }
